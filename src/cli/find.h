@@ -1,0 +1,15 @@
+#pragma once
+// rummix-find: the headless search over the same engine as the window.
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace rummix::cli {
+
+// Runs the tool with its arguments (without the program name), writing
+// results to out and messages to err; returns the exit status
+// (0 found, 1 none, 2 error). stderr_is_terminal enables the progress line.
+int run_find(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             bool stderr_is_terminal = false);
+
+}  // namespace rummix::cli

@@ -1,0 +1,63 @@
+#pragma once
+// Program-wide state: the settings and texts the windows share. One plain
+// struct, owned by the main window and handed to every dialog by reference.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "base/text.h"
+#include "config/settings.h"
+
+namespace rummix {
+
+// The seven sentence-ending flags. The fixed exclamation ending has no check
+// box and stays on.
+struct SentenceEndings {
+    bool period = true;
+    bool period_quote = true;
+    bool question = true;
+    bool question_quote = true;
+    bool exclamation_quote = true;
+    bool exclamation = true;
+    bool fixed_exclamation = true;
+};
+
+struct AppState {
+    Settings settings;
+
+    std::string location_text = "Load Rummix Main Form";
+    std::string program_dir;        // upper-cased; empty when no configuration file was found
+    std::string run_dir;            // the directory the program runs from, as found
+    std::string config_file;        // program_dir + "\RUMMIX.INI"
+    std::string system_temp_dir;
+    std::string source_path;
+    std::string target_path;
+    std::string prompt_text;
+    std::string prompt_answer;
+    std::string saved_status_text;
+    std::string hint_text;
+
+    bool search_running = false;
+    bool search_to_end = false;
+    bool sentence_mode = false;     // never true together with csv_mode
+    bool csv_mode = false;
+    SentenceEndings endings;
+    bool wrap = false;
+    int last_find_kind = 1;
+    int current_bank = 1;
+    std::int64_t results_length = 0;
+    std::int64_t lines_found = 0;
+
+    // The directory that holds temp.rmx and temp.bak: the configured temp
+    // directory, or the system temp directory when none is configured.
+    std::string effective_temp_dir() const {
+        return settings.temp_dir.empty() ? system_temp_dir : settings.temp_dir;
+    }
+
+    // The results file of the last search that ended normally, and the work
+    // file a search writes as it goes (both lower-cased, as always written).
+    std::string results_file() const { return ascii_lower(effective_temp_dir() + "\\temp.rmx"); }
+    std::string work_file() const { return ascii_lower(effective_temp_dir() + "\\temp.bak"); }
+};
+
+}  // namespace rummix

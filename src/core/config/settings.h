@@ -1,0 +1,60 @@
+#pragma once
+// The settings that last across runs: their start values, as the start-up
+// gives them before the configuration file is read, and the fields that the
+// configuration loader overwrites. Plain data, shared by the program's windows.
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace rummix {
+
+inline constexpr int kFileButtons = 40;
+inline constexpr const char* kUnassignedHelp =
+    "This is key is not assigned - EDIT Rummix's INI file to Change or use the Drag/Drop "
+    "Feature from the source file box to This button to redefine the button and redefine the "
+    "help text information. See help on Drag/Drop.";
+
+// One favourite file button: the file, the help text shown on a right click,
+// and the header line shown above the results.
+struct FileButton {
+    std::string path;
+    std::string help = kUnassignedHelp;
+    std::string header;
+};
+
+// The seven web search engines, in the order of the configuration keys.
+enum Engine { Thunderstone, Lycos, Dogpile, Yahoo, Altavista, Go2net, Webcrawler, EngineCount };
+
+struct Settings {
+    std::string font_face = "COURIER NEW";       // COURIER NEW, ARIAL or TIMES
+    int colour_choice = 10;                      // 10 light green, 9 blue, 8 yellow, 7 orange
+    bool show_tips = true;
+    std::string browser_path;                    // kept across a re-read unless set
+    std::string sentence_extension;
+    std::optional<int> font_size;                // DEFAULT_FONT_SIZE, applied at once
+    std::string excel_path;
+    std::string word_path;
+    int csv_spacing = 5;
+    std::string editor_name = "WINWORD";
+    int status_interval = 50;
+    int screen_percent = 0;                      // 0: not set
+    int screen_top = 10;                         // twips
+    int screen_left = 10;                        // twips
+    bool auto_detect = false;
+    std::array<bool, EngineCount> engines{true, true, true, true, true, true, true};
+    std::string temp_dir;                        // kept across a re-read unless set
+    std::array<FileButton, kFileButtons> buttons = default_buttons();
+
+    static std::array<FileButton, kFileButtons> default_buttons() {
+        std::array<FileButton, kFileButtons> b;
+        for (int i = 0; i < kFileButtons; ++i) {
+            char name[8];
+            std::snprintf(name, sizeof name, "File%02d", i + 1);
+            b[i].path = name;
+        }
+        return b;
+    }
+};
+
+}  // namespace rummix

@@ -1,0 +1,127 @@
+#pragma once
+// One search run over a source file: reads it as a stream, makes records of
+// its lines (Text, Sentence or Comma Delimited mode), tests each record
+// against the terms and pushes every result into a sink. The run advances in
+// slices (step) so that a window can stay responsive between them; the
+// command-line tool simply steps until the run ends.
+//
+// Files: the run writes every result to the work file as it goes and, when it
+// ends normally, copies the work file over the results file. A run that is
+// stopped or fails leaves the results file as it was.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/state.h"
+#include "base/errors.h"
+
+namespace rummix::search {
+
+enum class Mode { Text, Sentence, Csv };
+
+// The four terms as typed; the run upper-cases them once when it starts.
+struct Terms {
+    std::string find, and1, and2, not_term;
+};
+
+// What may change while a run goes on; the run applies a change from the
+// next line after it is made (set_live).
+struct LiveOptions {
+    Mode mode = Mode::Text;
+    SentenceEndings endings;
+    int csv_spacing = 5;
+    int status_interval = 50;      // 0 or less: no status update during the run
+    bool search_to_end = false;    // overflow: empty the window without asking
+};
+
+struct Options {
+    std::string source;            // program path of the source file
+    Terms terms;
+    LiveOptions live;
+    std::string work_file;         // "" for none (results go only to the sink)
+    std::string results_file;      // "" for none; needs a work file
+    // The results window guard: the overflow rule after each result and the
+    // window's capacity. Off for the command-line tool.
+    bool window_guard = false;
+    std::size_t read_buffer = 1 << 20;   // tests make it tiny
+    std::function<double()> clock;       // seconds; default: a steady clock
+};
+
+// Progress as the status texts show it.
+struct Status {
+    std::int64_t lines_searched = 0;
+    std::int64_t lines_found = 0;
+    std::string percent;           // "" until the first update; digits after it
+    std::string elapsed;           // "" until the first update; "12", "3.4", "0.05"
+};
+
+class Sink {
+public:
+    virtual ~Sink() = default;
+    // One whole result, with its CR LF line ends, as the window receives it.
+    virtual void result(std::string_view text) = 0;
+    // A status update (every status-interval lines, and the final one).
+    virtual void status(const Status&) {}
+    // A note that the run puts into the results window ("No data in file - zero lenth.\r\n").
+    virtual void note(std::string_view) {}
+    // Comma Delimited mode: a line set aside as blank; n is the lines searched so far.
+    virtual void blank_line(std::int64_t) {}
+    // The overflow rule emptied the results window.
+    virtual void clear_window() {}
+    // Comma Delimited mode: the measuring pass begins / ends.
+    virtual void measuring(bool /*begins*/) {}
+};
+
+enum class State {
+    Running,     // call step again
+    Overflow,    // more than 50500 characters in the window: ask, then answer_overflow
+    HardError,   // a Comma Delimited line cannot be laid out: hard_error_line(), then resume
+    Finished,    // ended normally; the results file was refreshed
+    Stopped,     // ended by stop()
+    Failed,      // ended by a failure: error()
+};
+
+class SearchRun {
+public:
+    SearchRun(Options options, Sink& sink);
+    ~SearchRun();
+    SearchRun(const SearchRun&) = delete;
+    SearchRun& operator=(const SearchRun&) = delete;
+
+    // Works until the budget is spent or the run needs its caller.
+    State step(std::chrono::nanoseconds budget);
+
+    void set_live(const LiveOptions& live);
+    // The answer to the overflow question: stop=true ends the run normally after
+    // the current result; otherwise the window was emptied and the run goes on.
+    // search_to_end is the flag as the dialog left it.
+    void answer_overflow(bool stop, bool search_to_end);
+    // After a hard error: the line is set aside as blank and the run goes on.
+    void resume_after_hard_error();
+    // STOP: closes the files at once; the next step returns Stopped.
+    void stop();
+
+    State state() const;
+    const Status& status() const;
+    const Error& error() const;
+    // Location text of the routine that ran last (for the error message).
+    const std::string& location() const;
+    // The line that could not be laid out (HardError).
+    const std::string& hard_error_line() const;
+    // Characters in the results window since the run began or was last emptied.
+    std::int64_t results_length() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Status texts.
+std::string status_text(const Status& s);       // "SEARCH STATUS:     Lines Searched:  ..." (no found)
+std::string final_status_text(const Status& s); // ... + "    Lines Found:   " + found
+std::string failure_status_text(const Status& s); // "STATUS:     Lines Searched:  ..." for a full window
+
+}  // namespace rummix::search

@@ -1,0 +1,143 @@
+#include "platform/qt_desktop.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTime>
+#include <QWidget>
+
+namespace rummix {
+
+int QtDesktop::message_box(const QString& prompt, int buttons, const QString& title) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(title.isEmpty() ? QStringLiteral("RUMMIX") : title);
+    box.setText(QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    const bool exclamation = (buttons & 48) == 48;
+    if (exclamation) box.setIcon(QMessageBox::Warning);
+    switch (buttons & 7) {
+    case 1: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case 5: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+    default: box.setStandardButtons(QMessageBox::Ok); break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Cancel: return Cancel;
+    case QMessageBox::Retry: return Retry;
+    case QMessageBox::Ignore: return Ignore;
+    default: return Ok;
+    }
+}
+
+QString QtDesktop::input_box(const QString& prompt, const QString& title, const QString& default_text) {
+    bool ok = false;
+    QString text = QInputDialog::getText(QApplication::activeWindow(),
+                                         title.isEmpty() ? QStringLiteral("RUMMIX") : title, prompt,
+                                         QLineEdit::Normal, default_text, &ok);
+    return ok ? text : QString();
+}
+
+int QtDesktop::show_modal(QDialog* dialog) { return dialog->exec(); }
+
+void QtDesktop::show_modeless(QWidget* window) {
+    window->show();
+    window->raise();
+}
+
+QStringList qt_name_filters(const QString& filter) {
+    QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString pattern = parts[i + 1];
+        pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+        if (pattern == QLatin1String("*.*")) pattern = QStringLiteral("*");
+        out << parts[i] + QStringLiteral(" (") + pattern + QLatin1Char(')');
+    }
+    return out;
+}
+
+static std::optional<QString> run_file_dialog(bool save, const QString& title, const QString& filter,
+                                              int filter_index, const QString& initial) {
+    QFileDialog dialog(QApplication::activeWindow(), title);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    QStringList filters = qt_name_filters(filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        if (filter_index >= 1 && filter_index <= filters.size())
+            dialog.selectNameFilter(filters[filter_index - 1]);
+    }
+    if (!initial.isEmpty()) dialog.selectFile(initial);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+std::optional<QString> QtDesktop::open_file(const QString& title, const QString& filter, int filter_index,
+                                            const QString& initial) {
+    return run_file_dialog(false, title, filter, filter_index, initial);
+}
+
+std::optional<QString> QtDesktop::save_file(const QString& title, const QString& filter, int filter_index,
+                                            const QString& initial) {
+    return run_file_dialog(true, title, filter, filter_index, initial);
+}
+
+std::optional<QFont> QtDesktop::choose_font(const QFont& initial, bool fixed_pitch_only) {
+    bool ok = false;
+    QFontDialog::FontDialogOptions options;
+    if (fixed_pitch_only) options |= QFontDialog::MonospacedFonts;
+    QFont f = QFontDialog::getFont(&ok, initial, QApplication::activeWindow(), QString(), options);
+    if (!ok) return std::nullopt;
+    return f;
+}
+
+QString QtDesktop::clipboard_text() { return QGuiApplication::clipboard()->text(); }
+
+void QtDesktop::set_clipboard_text(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+
+bool QtDesktop::launch(const QString& program, const QStringList& arguments) {
+    return QProcess::startDetached(program, arguments);
+}
+
+void QtDesktop::yield_events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+double QtDesktop::timer() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
+
+QString QtDesktop::date_text() { return QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")); }
+
+QString QtDesktop::time_text() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); }
+
+QString QtDesktop::environment_entry(int n) {
+    const QStringList entries = QProcessEnvironment::systemEnvironment().toStringList();
+    if (n < 1 || n > entries.size()) return {};
+    return entries[n - 1];
+}
+
+QString QtDesktop::program_directory() { return QCoreApplication::applicationDirPath(); }
+
+QString QtDesktop::command_line() {
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    return args.join(QLatin1Char(' '));
+}
+
+void QtDesktop::set_busy_pointer(bool busy) {
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+}
+
+void QtDesktop::end_program() {
+    QApplication::closeAllWindows();
+    QCoreApplication::exit(0);
+}
+
+}  // namespace rummix

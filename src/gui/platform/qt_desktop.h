@@ -1,0 +1,35 @@
+#pragma once
+// The desktop services on Qt and the host.
+#include "platform/desktop.h"
+
+namespace rummix {
+
+class QtDesktop : public Desktop {
+public:
+    int message_box(const QString& prompt, int buttons, const QString& title) override;
+    QString input_box(const QString& prompt, const QString& title, const QString& default_text) override;
+    int show_modal(QDialog* dialog) override;
+    void show_modeless(QWidget* window) override;
+    std::optional<QString> open_file(const QString& title, const QString& filter, int filter_index,
+                                     const QString& initial) override;
+    std::optional<QString> save_file(const QString& title, const QString& filter, int filter_index,
+                                     const QString& initial) override;
+    std::optional<QFont> choose_font(const QFont& initial, bool fixed_pitch_only) override;
+    QString clipboard_text() override;
+    void set_clipboard_text(const QString& text) override;
+    bool launch(const QString& program, const QStringList& arguments) override;
+    void yield_events() override;
+    double timer() override;
+    QString date_text() override;
+    QString time_text() override;
+    QString environment_entry(int n) override;
+    QString program_directory() override;
+    QString command_line() override;
+    void set_busy_pointer(bool busy) override;
+    void end_program() override;
+};
+
+// "Desc|*.txt|All|*.*" as a Qt name filter list ("Desc (*.txt)", "All (*)").
+QStringList qt_name_filters(const QString& filter);
+
+}  // namespace rummix

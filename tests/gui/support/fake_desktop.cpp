@@ -1,0 +1,74 @@
+#include "fake_desktop.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+namespace rummix::test {
+
+int FakeDesktop::message_box(const QString& prompt, int buttons, const QString& title) {
+    messages.push_back({prompt, buttons, title});
+    if (message_answers.empty()) return Ok;
+    int a = message_answers.front();
+    message_answers.pop_front();
+    return a;
+}
+
+QString FakeDesktop::input_box(const QString& prompt, const QString&, const QString&) {
+    input_prompts << prompt;
+    if (input_answers.empty()) return {};
+    QString a = input_answers.front();
+    input_answers.pop_front();
+    return a;
+}
+
+int FakeDesktop::show_modal(QDialog* dialog) {
+    modal_titles << dialog->windowTitle();
+    dialog->setResult(QDialog::Rejected);
+    dialog->show();
+    if (modal_handlers.empty()) {
+        dialog->reject();
+    } else {
+        auto handler = std::move(modal_handlers.front());
+        modal_handlers.pop_front();
+        handler(dialog);
+        if (dialog->isVisible()) dialog->reject();
+    }
+    return dialog->result();
+}
+
+void FakeDesktop::show_modeless(QWidget* window) { window->show(); }
+
+std::optional<QString> FakeDesktop::open_file(const QString&, const QString&, int, const QString&) {
+    if (file_answers.empty()) return std::nullopt;
+    auto a = file_answers.front();
+    file_answers.pop_front();
+    return a;
+}
+
+std::optional<QString> FakeDesktop::save_file(const QString& t, const QString& f, int i, const QString& s) {
+    return open_file(t, f, i, s);
+}
+
+std::optional<QFont> FakeDesktop::choose_font(const QFont&, bool) {
+    if (font_answers.empty()) return std::nullopt;
+    auto a = font_answers.front();
+    font_answers.pop_front();
+    return a;
+}
+
+bool FakeDesktop::launch(const QString& program, const QStringList& arguments) {
+    launches.push_back(QStringList{program} + arguments);
+    return launch_result;
+}
+
+void FakeDesktop::yield_events() {
+    ++yields;
+    QCoreApplication::processEvents();
+}
+
+QString FakeDesktop::environment_entry(int n) {
+    if (n < 1 || n > environment.size()) return {};
+    return environment[n - 1];
+}
+
+}  // namespace rummix::test

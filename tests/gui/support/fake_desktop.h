@@ -1,0 +1,71 @@
+#pragma once
+// A recording stand-in for the desktop services: every message box, launch and
+// modal dialog is recorded, and every question is answered from a script.
+#include <QDialog>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/desktop.h"
+
+namespace rummix::test {
+
+struct RecordedMessage {
+    QString prompt;
+    int buttons = 0;
+    QString title;
+};
+
+class FakeDesktop : public Desktop {
+public:
+    // Scripted answers, taken in order; when a queue is empty the default applies
+    // (message box: OK; input box: empty; file dialogs: cancelled; modal dialog: rejected).
+    std::deque<int> message_answers;
+    std::deque<QString> input_answers;
+    std::deque<std::optional<QString>> file_answers;
+    std::deque<std::optional<QFont>> font_answers;
+    // Each modal dialog shown is handed to the next handler, which acts on its
+    // controls (clicks, typing) as a user would; the dialog closes itself.
+    // With no handler left the dialog is rejected.
+    std::deque<std::function<void(QDialog*)>> modal_handlers;
+
+    std::vector<RecordedMessage> messages;
+    QStringList input_prompts;
+    QStringList modal_titles;           // window titles of the modal dialogs shown
+    std::vector<QStringList> launches;  // program followed by its arguments
+    bool launch_result = true;
+    int yields = 0;
+    bool ended = false;
+
+    double now = 3600.0;                // timer(); tests move it
+    QString date = QStringLiteral("12-16-2026");
+    QString time = QStringLiteral("10:20:30");
+    QStringList environment{QStringLiteral("HOME=/home/user"), QStringLiteral("TEMP=/tmp")};
+    QString program_dir = QStringLiteral("/opt/rummix");
+    QString cmdline;
+    QString clipboard;
+
+    int message_box(const QString& prompt, int buttons, const QString& title) override;
+    QString input_box(const QString& prompt, const QString& title, const QString& default_text) override;
+    int show_modal(QDialog* dialog) override;
+    void show_modeless(QWidget* window) override;
+    std::optional<QString> open_file(const QString&, const QString&, int, const QString&) override;
+    std::optional<QString> save_file(const QString&, const QString&, int, const QString&) override;
+    std::optional<QFont> choose_font(const QFont&, bool) override;
+    QString clipboard_text() override { return clipboard; }
+    void set_clipboard_text(const QString& text) override { clipboard = text; }
+    bool launch(const QString& program, const QStringList& arguments) override;
+    void yield_events() override;
+    double timer() override { return now; }
+    QString date_text() override { return date; }
+    QString time_text() override { return time; }
+    QString environment_entry(int n) override;
+    QString program_directory() override { return program_dir; }
+    QString command_line() override { return cmdline; }
+    void set_busy_pointer(bool) override {}
+    void end_program() override { ended = true; }
+};
+
+}  // namespace rummix::test
