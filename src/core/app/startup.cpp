@@ -1,0 +1,142 @@
+#include "app/startup.h"
+
+#include <cmath>
+
+#include "base/paths.h"
+#include "base/text.h"
+
+namespace rummix {
+
+std::string system_temp_from_environment(const EnvironmentEntry& entry) {
+    for (int i = 1;; ++i) {
+        std::string e = ascii_upper(entry(i));
+        if (e.empty()) return {};
+        if (e.find("TEMP=") == std::string::npos || e.find("FULTEMP") != std::string::npos) continue;
+        const auto eq = e.find('=');
+        return eq == std::string::npos ? ltrim(e) : ltrim(e.substr(eq + 1));
+    }
+}
+
+std::string missing_config_message(const std::string& run_dir) {
+    std::string crlf(CRLF);
+    return "Oops ! No RUMMIX.INI file in directory:   " + run_dir + crlf +
+           "You are missing important settings and file locations. " + crlf +
+           "Some operations will not work properly." + crlf + crlf +
+           "rummix.ini should be in the directory with the program's EXE.";
+}
+
+WhereIsRummix Where_Is_Rummix(AppState& state, const std::string& run_dir, const EnvironmentEntry& entry) {
+    state.location_text = kWhereIsRummixLocation;
+    WhereIsRummix out;
+    out.system_temp_dir = system_temp_from_environment(entry);
+    if (File_Exists(run_dir + "\\rummix.ini")) {
+        out.found_dir = run_dir;
+    } else {
+        out.message = missing_config_message(run_dir);
+    }
+    if (out.system_temp_dir.empty()) out.system_temp_dir = run_dir;
+    return out;
+}
+
+std::string program_directory_from(const std::string& found_dir) {
+    std::string dir = ascii_upper(found_dir);
+    const auto eq = dir.find('=');
+    if (eq != std::string::npos) dir = ltrim(dir.substr(eq + 1));
+    return dir;
+}
+
+std::string missing_config_note(const std::string& config_file) {
+    return "Missing initialization file: " + config_file + "  While loading. " + std::string(CRLF);
+}
+
+std::string command_line_source(const std::string& command_line) { return ltrim(ascii_lower(command_line)); }
+
+std::string default_target_path(const std::string& program_dir) { return ascii_lower(program_dir + "\\save.rmx"); }
+
+std::string startup_caption(const std::string& path) {
+    const auto slash = path.rfind('\\');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos) return {};
+    return ascii_upper(name.substr(0, dot)).substr(0, 10);
+}
+
+std::array<StatusPanel, 8> startup_status_panels(const AppState& state) {
+    return {{
+        {"Lines: ", 1500},
+        {"%Done: ", 1000},
+        {"Time: ", 1200},
+        {"Found:", 1700},
+        {state.settings.auto_detect ? "Mode: Text/Auto" : "Mode: Text/Normal", 1800},
+        {"Bank " + std::to_string(state.current_bank), 800},
+        {"Path: " + state.program_dir, 4200},
+        {"Temp: " + state.settings.temp_dir, 4200},
+    }};
+}
+
+std::uint32_t background_colour(int colour_choice) {
+    switch (colour_choice) {
+    case 9: return 0x00FFFFC0;  // light blue
+    case 8: return 0x00C0FFFF;  // light yellow
+    case 7: return 0x00C0E0FF;  // light orange
+    default: return 0x00C0FFC0; // light green
+    }
+}
+
+std::string face_family(const std::string& face_word) {
+    const std::string w = ascii_upper(trim(face_word));
+    if (w == "COURIER NEW") return "Courier New";
+    if (w == "ARIAL") return "Arial";
+    if (w == "TIMES") return "Times New Roman";
+    return face_word;
+}
+
+std::string pick_results_face(const std::vector<std::string>& installed) {
+    std::string kept;
+    for (const std::string& f : installed)
+        if (ascii_lower(f).find("courier new") != std::string::npos) kept = f;
+    if (kept.empty() && !installed.empty()) kept = installed.front();
+    return kept;
+}
+
+std::optional<PercentGeometry> percent_geometry(int screen_percent, int screen_width, int screen_height,
+                                                int screen_left, int screen_top) {
+    if (screen_percent == 0) return std::nullopt;
+    PercentGeometry g{};
+    g.window_width = static_cast<int>(std::lround(screen_percent / 100.0 * screen_width));
+    g.window_height = static_cast<int>(std::lround(screen_percent / 100.0 * screen_height));
+    g.pad_height = g.window_height - 4450;
+    g.pad_width = g.window_width - 330;
+    g.header_width = g.pad_width - 255;
+    g.header_height = 400;
+    g.window_left = screen_left;
+    g.window_top = screen_top;
+    return g;
+}
+
+std::string startup_error_message(const Error& e, const AppState& state, const std::string& stage) {
+    const std::string crlf(CRLF);
+    if (e.number == err::PathNotFound)
+        return "Path to INI file does not match environment parameter " + state.program_dir + "." + crlf +
+               "or possibly a bad INI file. " + crlf + "calling path was: " + state.run_dir + crlf;
+    return common_error_message(e, state.location_text) + crlf + "on line#      " + stage;
+}
+
+void reset_to_start_values(AppState& state) {
+    Settings fresh;
+    fresh.temp_dir = state.settings.temp_dir;
+    fresh.browser_path = state.settings.browser_path;
+    for (int i = 0; i < kFileButtons; ++i) fresh.buttons[i].header = state.settings.buttons[i].header;
+    state.settings = fresh;
+
+    state.location_text = kLoadLocation;
+    state.last_find_kind = 1;
+    state.search_running = false;
+    state.search_to_end = false;
+    state.results_length = 0;
+    state.wrap = false;
+    state.endings = SentenceEndings{};
+    state.current_bank = 1;
+}
+
+}  // namespace rummix

@@ -1,0 +1,105 @@
+#pragma once
+// The decisions of the program's start-up that need no window: the start
+// values of the program-wide state, where the program directory and the
+// system temp directory are, the command-line file, the file-button captions,
+// the status bar texts, the background colours, the screen-percent geometry
+// and the start-up's error message.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/state.h"
+#include "base/errors.h"
+
+namespace rummix {
+
+inline constexpr const char* kMainCaption = "RUMMIX32 Rev 3.19 ";
+inline constexpr const char* kLoadLocation = "Load Rummix Main Form";
+inline constexpr const char* kWhereIsRummixLocation = " while calling Function Where_Is_Rummix()";
+
+// An environment: entry n (from 1) as "NAME=value", empty after the last.
+using EnvironmentEntry = std::function<std::string(int)>;
+
+// The system temp directory named by the environment: the first entry that,
+// upper-cased, contains "TEMP=" and not "FULTEMP"; its upper-cased text after
+// the first "=", leading blanks removed (the whole entry when it has no "=").
+// Empty when no entry qualifies; the scan ends at the first empty entry.
+std::string system_temp_from_environment(const EnvironmentEntry& entry);
+
+// What Where_Is_Rummix found.
+struct WhereIsRummix {
+    std::string found_dir;        // the run directory when it holds rummix.ini, else empty
+    std::string system_temp_dir;  // the environment's, or the run directory as a fallback
+    std::string message;          // the "Oops !" text to show, empty when the file is there
+};
+
+// Looks for rummix.ini (any letter case) in run_dir and scans the environment.
+// Sets the location text, as every routine that reports its own name does.
+WhereIsRummix Where_Is_Rummix(AppState& state, const std::string& run_dir, const EnvironmentEntry& entry);
+
+// The "Oops !" message for a run directory without the configuration file.
+std::string missing_config_message(const std::string& run_dir);
+
+// The program directory made from the found directory: upper-cased; when it
+// holds a "=", only the text after the first "=" with leading blanks removed.
+std::string program_directory_from(const std::string& found_dir);
+
+// The note put into the results window when the configuration file is missing.
+std::string missing_config_note(const std::string& config_file);
+
+// The command-line file as the start-up takes it: lower-cased, leading
+// blanks removed.
+std::string command_line_source(const std::string& command_line);
+
+// The default target file: lower-case(program directory + "\save.rmx").
+std::string default_target_path(const std::string& program_dir);
+
+// A file button's caption at start-up: the name after the last "\", cut
+// before its last "." (empty when it has no "."), upper-cased, at most ten
+// characters.
+std::string startup_caption(const std::string& path);
+
+// The eight status bar panels: start texts and widths in twips.
+struct StatusPanel {
+    std::string text;
+    int width_twips;
+};
+std::array<StatusPanel, 8> startup_status_panels(const AppState& state);
+
+// The background colour (&H00BBGGRR& as 0x00BBGGRR) of a colour choice;
+// a choice outside 7..10 gives the light green of choice 10.
+std::uint32_t background_colour(int colour_choice);
+
+// The font family that a screen font face word stands for ("COURIER NEW",
+// "ARIAL", "TIMES"; letter case ignored); any other word is used as it stands.
+std::string face_family(const std::string& face_word);
+
+// The face kept for the results window from the installed fonts, in their
+// order: the last whose name contains "Courier New" (letter case ignored),
+// else the first; empty when there are none.
+std::string pick_results_face(const std::vector<std::string>& installed);
+
+// Window geometry from a screen percent (all in twips). Applies only when the
+// percent is not 0.
+struct PercentGeometry {
+    int window_left, window_top, window_width, window_height;
+    int pad_width, pad_height;
+    int header_width, header_height;
+};
+std::optional<PercentGeometry> percent_geometry(int screen_percent, int screen_width, int screen_height,
+                                                int screen_left, int screen_top);
+
+// The message the start-up shows for a failing step. stage is the text after
+// "on line#      " (empty before the tips are shown).
+std::string startup_error_message(const Error& e, const AppState& state, const std::string& stage = {});
+
+// Gives the program-wide state its start values before the configuration file
+// is read. Settings that have no start value keep theirs, so that a re-read of
+// the configuration carries them over: the temp directory, the browser path,
+// the file-button headers, the processing mode and the source path.
+void reset_to_start_values(AppState& state);
+
+}  // namespace rummix
