@@ -1,0 +1,226 @@
+#include "config/loader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "base/paths.h"
+#include "base/text.h"
+
+namespace rummix::config {
+
+namespace {
+
+// Thrown inside one line's processing when a number does not fit 16 bits;
+// the line is abandoned and loading goes on with the next one.
+struct LineOverflow {};
+
+// What the keys of one line see: the line as written, and the line
+// upper-cased with its blanks removed at both ends.
+struct Line {
+    std::string_view raw;
+    std::string up;
+
+    bool has(std::string_view key) const { return up.find(key) != std::string::npos; }
+
+    // The text after the first "=" of the upper-cased line; the whole line
+    // when it holds no "=".
+    std::string value() const {
+        size_t eq = up.find('=');
+        return eq == std::string::npos ? up : up.substr(eq + 1);
+    }
+
+    // The same, taken from the line as written (letter case kept).
+    std::string raw_value() const {
+        size_t eq = raw.find('=');
+        return std::string(eq == std::string_view::npos ? raw : raw.substr(eq + 1));
+    }
+
+    std::string text() const { return trim(value()); }
+
+    // The leading number of the value, halves to even, as a 16-bit integer.
+    int number() const {
+        double v = std::nearbyint(leading_number(value()));
+        if (!(v >= -32768.0 && v <= 32767.0)) throw LineOverflow{};
+        return static_cast<int>(v);
+    }
+};
+
+std::string two_digits(int n) {
+    char buf[4];
+    std::snprintf(buf, sizeof buf, "%02d", n);
+    return buf;
+}
+
+// Creates (or empties) dir\trash.txt and closes it again; false when that fails.
+bool probe_temp_dir(const std::string& dir) {
+    std::string host = map_path(dir + "\\trash.txt");
+    int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    return ::close(fd) == 0;
+}
+
+std::string probe_failure_message(const std::string& dir) {
+    return dir +
+           " is specified in this INI file as your Temp directory  but does not exist, the disk is "
+           "full, it is write protected, or you do not have priviledge to access that folder. " +
+           "\r\n\r\n" + "Please correct the problem and re-start Rummix." + "\r\n\r\n" +
+           " You may want to try SET TEMP = SYSTEM ";
+}
+
+class Loader {
+public:
+    Loader(Settings& s, const std::string& system_temp_dir, LoadOutcome& out)
+        : s_(s), system_temp_(system_temp_dir), out_(out) {}
+
+    // Applies one line; false when loading must stop.
+    bool line(std::string_view raw) {
+        bool first = line_no_++ == 0;
+        if (first) return true;
+        Line l{raw, trim(ascii_upper(raw))};
+        if (!l.up.empty() && l.up[0] == '/') return true;
+        try {
+            return apply(l);
+        } catch (const LineOverflow&) {
+            out_.errors.push_back(Error::of(err::Overflow));
+            return true;
+        }
+    }
+
+private:
+    bool apply(const Line& l) {
+        if (l.has("DEFAULT_FONT")) {
+            // Looked for in this order; the last one found is taken.
+            for (const char* face : {"COURIER NEW", "ARIAL", "TIMES"})
+                if (l.has(face)) s_.font_face = face;
+        }
+        if (l.has("BACKGROUND_COLOR_CHOICE")) {
+            static const std::pair<const char*, int> colours[] = {
+                {"LIGHT GREEN", 10}, {"LIGHT BLUE", 9}, {"LIGHT YELLOW", 8}, {"LIGHT ORANGE", 7}};
+            for (const auto& [word, choice] : colours)
+                if (l.has(word)) s_.colour_choice = choice;
+        }
+        if (l.has("DO_NOTSHOWTIPS")) s_.show_tips = false;
+        if (l.has("DO_SHOWTIPS")) s_.show_tips = true;
+        if (l.has("WEBBROWSER")) s_.browser_path = l.text();
+        if (l.has("SENTENCE MODE FILE EXTENSION")) s_.sentence_extension = l.text();
+        if (l.has("DEFAULT_FONT_SIZE")) s_.font_size = l.number();
+        if (l.has("EXCEL = ")) s_.excel_path = l.text();
+        if (l.has("WINWORD = ")) s_.word_path = l.text();
+        if (l.has("CSV RECORD SPACING")) {
+            int n = l.number();
+            if (n == 0) {
+                n = 5;
+                out_.notes +=
+                    "CSV RECORD SPACING value was either zero or indeterminate in rummix.ini. The value "
+                    "will be set to 5. \r\n\r\n";
+            }
+            s_.csv_spacing = n;
+        }
+        if (l.has("TEXT EDITOR NAME")) s_.editor_name = ltrim(l.value());
+        if (l.has("STATUSBARCHANGESONLINESEQUAL")) {
+            int n = l.number();
+            if (n < 50) n = 50;
+            if (n > 1000)
+                out_.notes += "Showing Search status every " + l.value() +
+                              " line increment as set in Rummix.ini\r\n";
+            s_.status_interval = n;
+        }
+        if (l.has("PERCENT_SCREENSIZE")) s_.screen_percent = l.number();
+        if (l.has("SCREEN_TOPEDGE")) s_.screen_top = l.number();
+        if (l.has("SCREEN_LEFTEDGE")) s_.screen_left = l.number();
+        if (l.has("FILE EXTENSION AUTO DETECT MODE")) {
+            if (l.has("TRUE")) s_.auto_detect = true;
+            if (l.has("FALSE")) s_.auto_detect = false;
+        }
+        static const char* engine_keys[EngineCount] = {
+            "SEARCHENGINE_THUNDERSTONE", "SEARCHENGINE_LYCOS",     "SEARCHENGINE_DOGPILE",
+            "SEARCHENGINE_YAHOO",        "SEARCHENGINE_ALTAVISTA", "SEARCHENGINE_GO2NET",
+            "SEARCHENGINE_WEBCRAWLER"};
+        for (int e = 0; e < EngineCount; ++e) {
+            if (!l.has(engine_keys[e])) continue;
+            if (l.has("FALSE")) s_.engines[e] = false;
+            if (l.has("TRUE")) s_.engines[e] = true;
+        }
+        if (l.has("SET TEMP")) {
+            if (l.has("SYSTEM")) {
+                s_.temp_dir = system_temp_;
+            } else if (l.up.find('=') != std::string::npos) {
+                s_.temp_dir = l.text();
+                if (!probe_temp_dir(s_.temp_dir)) {
+                    out_.fatal = true;
+                    out_.fatal_message = probe_failure_message(s_.temp_dir);
+                    return false;
+                }
+            }
+        }
+        for (int i = 0; i < kFileButtons; ++i) {
+            const std::string nn = two_digits(i + 1);
+            FileButton& b = s_.buttons[i];
+            if (l.has("FIND_FILE" + nn)) b.path = ascii_lower(l.text());
+            if (l.has("HELP_FILE" + nn + "_TEXT")) b.help = ltrim(l.raw_value());
+            if (l.has("HEADER_FILE" + nn)) b.header = l.value();
+        }
+        return true;
+    }
+
+    Settings& s_;
+    const std::string& system_temp_;
+    LoadOutcome& out_;
+    long long line_no_ = 0;
+};
+
+}  // namespace
+
+LoadOutcome load(const std::string& config_file, Settings& s, const std::string& system_temp_dir) {
+    LoadOutcome out;
+    std::string host = map_path(config_file);
+    int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        out.read_error = error_from_errno(errno);
+        return out;
+    }
+
+    Loader loader(s, system_temp_dir, out);
+    std::string pending;      // the line read so far
+    bool after_cr = false;    // the last byte seen was a CR (an LF right after it belongs to it)
+    bool stopped = false;
+    char buf[65536];
+    while (!stopped) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            out.read_error = error_from_errno(errno);
+            break;
+        }
+        if (n == 0) break;
+        size_t start = 0;
+        for (size_t i = 0; i < static_cast<size_t>(n) && !stopped; ++i) {
+            char c = buf[i];
+            if (c == '\n' && after_cr) {
+                after_cr = false;
+                start = i + 1;
+                continue;
+            }
+            after_cr = false;
+            if (c == '\r' || c == '\n') {
+                pending.append(buf + start, i - start);
+                stopped = !loader.line(pending);
+                pending.clear();
+                after_cr = c == '\r';
+                start = i + 1;
+            }
+        }
+        if (!stopped) pending.append(buf + start, static_cast<size_t>(n) - start);
+    }
+    // A last line without a line end is a line all the same.
+    if (!stopped && !pending.empty()) loader.line(pending);
+    ::close(fd);
+    return out;
+}
+
+}  // namespace rummix::config

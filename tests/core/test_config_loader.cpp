@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "config/loader.h"
+
+using namespace rummix;
+using rummix::config::LoadOutcome;
+
+namespace {
+
+struct TempDir {
+    std::string root;
+    TempDir() {
+        char tmpl[] = "/tmp/rummix-loader-XXXXXX";
+        root = ::mkdtemp(tmpl);
+    }
+    ~TempDir() { std::system(("rm -rf '" + root + "'").c_str()); }
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(root + "/" + name, std::ios::binary) << bytes;
+    }
+};
+
+// Loads text (as RUMMIX.INI of a fresh directory) over default settings.
+struct Loaded {
+    TempDir dir;
+    Settings s;
+    LoadOutcome out;
+    explicit Loaded(const std::string& text, const std::string& system_temp = "/sys/tmp") {
+        dir.write("RUMMIX.INI", text);
+        out = config::load(dir.root + "\\RUMMIX.INI", s, system_temp);
+    }
+};
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+const std::string kCsvNote =
+    "CSV RECORD SPACING value was either zero or indeterminate in rummix.ini. The value will be set "
+    "to 5. \r\n\r\n";
+
+}  // namespace
+
+TEST(ConfigLoader, TableOfTexts) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::function<void(const Settings&, const LoadOutcome&)> check;
+    } cases[] = {
+        {"first line never interpreted", "WEBBROWSER = C:\\NET\\BROWSE.EXE\r\n",
+         [](const Settings& s, const LoadOutcome&) { EXPECT_EQ(s.browser_path, ""); }},
+        {"text values upper-cased and trimmed", "Title\r\n  webbrowser =  C:\\Net\\Browse.exe  \r\n",
+         [](const Settings& s, const LoadOutcome&) { EXPECT_EQ(s.browser_path, "C:\\NET\\BROWSE.EXE"); }},
+        {"comments, also after leading blanks", "T\r\n/ SET TEMP = D:\\NOWHERE\r\n   / WEBBROWSER = X\r\n",
+         [](const Settings& s, const LoadOutcome& o) {
+             EXPECT_EQ(s.temp_dir, "");
+             EXPECT_EQ(s.browser_path, "");
+             EXPECT_FALSE(o.fatal);
+         }},
+        {"last line wins", "T\r\nSEARCHENGINE_YAHOO = FALSE\r\nDEFAULT_FONT = ARIAL\r\nSEARCHENGINE_YAHOO = TRUE\r\n"
+                           "SEARCHENGINE_LYCOS = FALSE\r\nDefault_Font = Times\r\n",
+         [](const Settings& s, const LoadOutcome&) {
+             EXPECT_TRUE(s.engines[Yahoo]);
+             EXPECT_FALSE(s.engines[Lycos]);
+             EXPECT_TRUE(s.engines[Dogpile]);
+             EXPECT_EQ(s.font_face, "TIMES");
+         }},
+        {"words: the last in the fixed order wins, none changes nothing",
+         "T\r\nBACKGROUND_COLOR_CHOICE = LIGHT BLUE or LIGHT GREEN\r\nDEFAULT_FONT = ARIAL, COURIER NEW\r\n"
+         "DEFAULT_FONT = WINGDINGS\r\nFILE EXTENSION AUTO DETECT MODE = TRUE\r\n",
+         [](const Settings& s, const LoadOutcome&) {
+             EXPECT_EQ(s.colour_choice, 9);
+             EXPECT_EQ(s.font_face, "ARIAL");
+             EXPECT_TRUE(s.auto_detect);
+         }},
+        {"file-button path lower-cased, help keeps its case, header keeps its blank",
+         "T\r\nFind_File07 = C:\\Data\\Big File.TXT\r\nHelp_File07_Text=   Prices for Spring = Sale  \r\n"
+         "Header_File07 =Name  Street  City\r\nHeader_File08 = Id, Name\r\n",
+         [](const Settings& s, const LoadOutcome&) {
+             EXPECT_EQ(s.buttons[6].path, "c:\\data\\big file.txt");
+             EXPECT_EQ(s.buttons[6].help, "Prices for Spring = Sale  ");
+             EXPECT_EQ(s.buttons[6].header, "NAME  STREET  CITY");
+             EXPECT_EQ(s.buttons[7].header, " ID, NAME");
+             EXPECT_EQ(s.buttons[7].path, "File08");
+             EXPECT_EQ(s.buttons[7].help, kUnassignedHelp);
+         }},
+        {"status interval: below 50 raised, above 1000 noted",
+         "T\r\nSTATUSBARCHANGESONLINESEQUAL =20\r\n",
+         [](const Settings& s, const LoadOutcome& o) {
+             EXPECT_EQ(s.status_interval, 50);
+             EXPECT_EQ(o.notes, "");
+         }},
+        {"status interval 5000", "T\r\nSTATUSBARCHANGESONLINESEQUAL = 5000\r\n",
+         [](const Settings& s, const LoadOutcome& o) {
+             EXPECT_EQ(s.status_interval, 5000);
+             EXPECT_EQ(o.notes, "Showing Search status every  5000 line increment as set in Rummix.ini\r\n");
+         }},
+        {"csv spacing not a number, zero, negative",
+         "T\r\nCSV RECORD SPACING = none\r\nCSV RECORD SPACING = 0\r\nCSV RECORD SPACING = -3\r\n",
+         [](const Settings& s, const LoadOutcome& o) {
+             EXPECT_EQ(s.csv_spacing, -3);
+             EXPECT_EQ(o.notes, kCsvNote + kCsvNote);
+         }},
+        {"numbers round halves to even",
+         "T\r\nDEFAULT_FONT_SIZE = 12.5\r\nSCREEN_TOPEDGE = 3.5\r\nSCREEN_LEFTEDGE = -32768.4\r\n"
+         "PERCENT_SCREENSIZE = 32767.4 percent\r\n",
+         [](const Settings& s, const LoadOutcome& o) {
+             EXPECT_EQ(s.font_size, 12);
+             EXPECT_EQ(s.screen_top, 4);
+             EXPECT_EQ(s.screen_left, -32768);
+             EXPECT_EQ(s.screen_percent, 32767);
+             EXPECT_TRUE(o.errors.empty());
+         }},
+        {"a number outside 16 bits skips the rest of its line only",
+         "T\r\nPERCENT_SCREENSIZE = 32767.5 FIND_FILE01\r\nSCREEN_TOPEDGE = -99999999999999999999\r\n"
+         "SCREEN_LEFTEDGE = 20\r\n",
+         [](const Settings& s, const LoadOutcome& o) {
+             EXPECT_EQ(s.screen_percent, 0);
+             EXPECT_EQ(s.buttons[0].path, "File01");
+             EXPECT_EQ(s.screen_top, 10);
+             EXPECT_EQ(s.screen_left, 20);
+             ASSERT_EQ(o.errors.size(), 2u);
+             EXPECT_EQ(o.errors[0].number, err::Overflow);
+             EXPECT_EQ(o.errors[0].description, "Overflow");
+         }},
+        {"keys anywhere in a line; one line sets several settings",
+         "T\r\nHELP_FILE02_TEXT= use SET TEMP = system for WEBBROWSER\r\n",
+         [](const Settings& s, const LoadOutcome&) {
+             EXPECT_EQ(s.buttons[1].help, "use SET TEMP = system for WEBBROWSER");
+             EXPECT_EQ(s.temp_dir, "/sys/tmp");
+             EXPECT_EQ(s.browser_path, "USE SET TEMP = SYSTEM FOR WEBBROWSER");
+         }},
+        {"lines without '=' take the whole line; bare SET TEMP changes nothing",
+         "T\r\nTEXT EDITOR NAME notepad\r\nSET TEMP\r\nEXCEL=C:\\XL.EXE\r\nWINWORD = c:\\w.exe\r\n",
+         [](const Settings& s, const LoadOutcome& o) {
+             EXPECT_EQ(s.editor_name, "TEXT EDITOR NAME NOTEPAD");
+             EXPECT_EQ(s.temp_dir, "");
+             EXPECT_FALSE(o.fatal);
+             EXPECT_EQ(s.excel_path, "");  // the key is "EXCEL = " with its blanks
+             EXPECT_EQ(s.word_path, "C:\\W.EXE");
+         }},
+        {"tips flags", "T\r\nDo_ShowTips\r\nDo_notShowTips\r\n",
+         [](const Settings& s, const LoadOutcome&) { EXPECT_FALSE(s.show_tips); }},
+        {"empty file", "",
+         [](const Settings& s, const LoadOutcome& o) {
+             EXPECT_EQ(s.font_face, "COURIER NEW");
+             EXPECT_FALSE(s.font_size.has_value());
+             EXPECT_TRUE(o.errors.empty());
+             EXPECT_FALSE(o.read_error);
+         }},
+        {"CR-only line ends", "T\rWEBBROWSER = A\rEXCEL = B",
+         [](const Settings& s, const LoadOutcome&) {
+             EXPECT_EQ(s.browser_path, "A");
+             EXPECT_EQ(s.excel_path, "B");  // last line without a line end
+         }},
+        {"LF-only line ends", "T\nWEBBROWSER = A\n\nEXCEL = B\n",
+         [](const Settings& s, const LoadOutcome&) {
+             EXPECT_EQ(s.browser_path, "A");
+             EXPECT_EQ(s.excel_path, "B");
+         }},
+        {"NUL bytes and invalid UTF-8 are kept as bytes",
+         std::string("T\r\nWEBBROWSER = A") + '\0' + "B\r\nHelp_File01_Text= caf\xe9 \xff\xfe\r\n",
+         [](const Settings& s, const LoadOutcome&) {
+             EXPECT_EQ(s.browser_path, std::string("A\0B", 3));
+             EXPECT_EQ(s.buttons[0].help, "caf\xe9 \xff\xfe");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loaded l(c.text);
+        c.check(l.s, l.out);
+    }
+}
+
+TEST(ConfigLoader, VeryLongLinesAcrossReadBuffers) {
+    // Lines far longer than any read buffer: a key after the first 200 000 bytes of a line is still
+    // found, and the first line (with its CR LF torn between two reads) is still the one skipped.
+    std::string filler(200000, 'x');
+    std::string first(65535, 'y');
+    Loaded l(first + "\r\n" + filler + " WEBBROWSER = far\r\n" + filler + "\r\nEXCEL = near\r\n");
+    EXPECT_EQ(l.s.browser_path, "FAR");
+    EXPECT_EQ(l.s.excel_path, "NEAR");
+}
+
+TEST(ConfigLoader, SetTempProbesEachDirectory) {
+    TempDir work;
+    ::mkdir((work.root + "/Scratch").c_str(), 0755);
+    const std::string good = work.root + "\\scratch";  // upper-cased by the loader, found all the same
+
+    {
+        Loaded l("T\r\nSET TEMP = " + good + "\r\n");
+        EXPECT_FALSE(l.out.fatal);
+        EXPECT_EQ(l.s.temp_dir, upper(good));
+        struct stat st;
+        EXPECT_EQ(::stat((work.root + "/Scratch/trash.txt").c_str(), &st), 0);
+    }
+    {
+        // A bad first line ends loading even though a later line names a good directory.
+        Loaded l("T\r\nSET TEMP = " + work.root + "\\nowhere\r\nSET TEMP = " + good +
+                 "\r\nWEBBROWSER = B\r\n");
+        EXPECT_TRUE(l.out.fatal);
+        EXPECT_EQ(l.s.browser_path, "");
+        EXPECT_EQ(l.out.fatal_message,
+                  upper(work.root + "\\nowhere") +
+                      " is specified in this INI file as your Temp directory  but does not exist, the disk "
+                      "is full, it is write protected, or you do not have priviledge to access that "
+                      "folder. \r\n\r\nPlease correct the problem and re-start Rummix.\r\n\r\n You may want "
+                      "to try SET TEMP = SYSTEM ");
+    }
+    {
+        // SYSTEM is never probed.
+        Loaded l("T\r\nSET TEMP = SYSTEM\r\n", work.root + "/missing");
+        EXPECT_FALSE(l.out.fatal);
+        EXPECT_EQ(l.s.temp_dir, work.root + "/missing");
+    }
+}
+
+TEST(ConfigLoader, FileFoundWhateverItsLetterCase) {
+    TempDir d;
+    d.write("Rummix.Ini", "T\r\nWEBBROWSER = found\r\n");
+    Settings s;
+    LoadOutcome out = config::load(d.root + "\\RUMMIX.INI", s, "");
+    EXPECT_FALSE(out.read_error);
+    EXPECT_EQ(s.browser_path, "FOUND");
+
+    Settings untouched;
+    out = config::load(d.root + "\\missing\\RUMMIX.INI", untouched, "");
+    EXPECT_EQ(out.read_error.number, err::FileNotFound);
+}
