@@ -1,0 +1,186 @@
+#include "config/writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "base/paths.h"
+#include "base/text.h"
+
+namespace rummix::config {
+
+namespace {
+
+const std::string kCrLf(CRLF);
+
+// Writes all of data to fd; false with errno set on failure.
+bool write_all(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string directory_of(const std::string& host_path) {
+    size_t slash = host_path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return host_path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string config_path(const std::string& program_dir) { return program_dir + "\\RUMMIX.INI"; }
+
+std::string bak_ini_message(const Error& e) { return common_error_message(e, kBakIniLocation); }
+
+Error Bak_ini(const std::string& program_dir) {
+    const std::string source = map_path(program_dir + "\\rummix.ini");
+    const std::string backup = map_path(program_dir + "\\rummix.bak");
+
+    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return error_from_errno(errno);
+    struct stat st;
+    if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+        int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(in);
+        return error_from_errno(e);
+    }
+
+    std::string tmpl = directory_of(backup) + "/.rummix.bak.XXXXXX";
+    int out = ::mkstemp(tmpl.data());
+    if (out < 0) {
+        int e = errno;
+        ::close(in);
+        return error_from_errno(e);
+    }
+
+    int failure = 0;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failure = errno;
+            break;
+        }
+        if (n == 0) break;
+        if (!write_all(out, buf, static_cast<size_t>(n))) {
+            failure = errno;
+            break;
+        }
+    }
+    ::close(in);
+    if (!failure) ::fchmod(out, st.st_mode & 07777);
+    if (!failure && ::fsync(out) != 0) failure = errno;
+    if (::close(out) != 0 && !failure) failure = errno;
+    if (!failure && ::rename(tmpl.c_str(), backup.c_str()) != 0) failure = errno;
+    if (failure) {
+        ::unlink(tmpl.c_str());
+        return error_from_errno(failure);
+    }
+    return {};
+}
+
+Error append_config(const std::string& program_dir, const std::vector<std::string>& texts) {
+    // map_path keeps a name that matches nothing as written, so a new file is RUMMIX.INI.
+    const std::string host = map_path(config_path(program_dir));
+    int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return error_from_errno(errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        int e = errno;
+        ::close(fd);
+        return error_from_errno(e);
+    }
+    std::string data;
+    for (const std::string& t : texts) data += t + kCrLf;
+    int failure = 0;
+    if (!write_all(fd, data.data(), data.size())) failure = errno;
+    if (!failure && ::fsync(fd) != 0) failure = errno;
+    if (failure) {
+        // Nothing that was in the file is lost, and no half line stays behind.
+        if (::ftruncate(fd, st.st_size) != 0) { /* the error already reported says enough */ }
+    }
+    if (::close(fd) != 0 && !failure) failure = errno;
+    return failure ? error_from_errno(failure) : Error{};
+}
+
+std::string find_file_line(const std::string& nn, const std::string& path) {
+    return "Find_File" + nn + " = " + path + kCrLf;
+}
+std::string help_file_line(const std::string& nn, const std::string& help) {
+    return "Help_File" + nn + "_Text= " + help + kCrLf;
+}
+std::string header_file_line(const std::string& nn, const std::string& header) {
+    return "Header_File" + nn + " =" + header + kCrLf;
+}
+std::string set_temp_line(const std::string& dir) { return "SET TEMP = " + dir + kCrLf; }
+std::string status_interval_line(int interval) {
+    return "STATUSBARCHANGESONLINESEQUAL =" + std::to_string(interval) + kCrLf;
+}
+std::string csv_spacing_line(const std::string& spacing_text) {
+    return "CSV RECORD SPACING = " + spacing_text + kCrLf;
+}
+std::string sentence_extension_line(const std::string& extension_text) {
+    return "SENTENCE MODE FILE EXTENSION = " + extension_text + kCrLf;
+}
+std::string auto_detect_line(bool on) {
+    return std::string("FILE EXTENSION AUTO DETECT MODE = ") + (on ? "TRUE" : "FALSE") + kCrLf;
+}
+std::string winword_line(const std::string& path) { return "WINWORD = " + path + kCrLf; }
+std::string excel_line(const std::string& path) { return "EXCEL = " + path + kCrLf; }
+std::string webbrowser_line(const std::string& path) { return "WEBBROWSER = " + path + kCrLf; }
+
+std::vector<std::string> engine_lines(const std::array<bool, EngineCount>& on) {
+    static const std::pair<const char*, Engine> order[] = {
+        {"SEARCHENGINE_DOGPILE = ", Dogpile},     {"SEARCHENGINE_YAHOO = ", Yahoo},
+        {"SEARCHENGINE_ALTAVISTA = ", Altavista}, {"SEARCHENGINE_GO2NET = ", Go2net},
+        {"SEARCHENGINE_WEBCRAWLER = ", Webcrawler}, {"SEARCHENGINE_THUNDERSTONE = ", Thunderstone},
+        {"SEARCHENGINE_LYCOS = ", Lycos}};
+    std::vector<std::string> lines;
+    for (const auto& [key, engine] : order) lines.push_back(std::string(key) + (on[engine] ? "TRUE" : "FALSE"));
+    return lines;
+}
+
+std::string do_not_show_tips_line() { return "Do_notShowTips" + kCrLf; }
+std::string do_show_tips_line() { return "Do_ShowTips" + kCrLf; }
+
+std::vector<std::string> button_lines(const std::string& nn, const std::string& path,
+                                      const std::string& help, const std::string& prompt_answer,
+                                      const std::string& pending_header) {
+    std::vector<std::string> lines{find_file_line(nn, path), help_file_line(nn, help)};
+    if (prompt_answer == "YES" && !pending_header.empty())
+        lines.push_back(header_file_line(nn, pending_header));
+    return lines;
+}
+
+ButtonKeysResult Update_ButtonKeys(const std::string& program_dir, const std::string& nn,
+                                   const std::string& filebox_text, const std::string& prompt_text,
+                                   const std::string& prompt_answer, const std::string& pending_header) {
+    ButtonKeysResult r;
+    r.backup_error = Bak_ini(program_dir);
+    r.append_error =
+        append_config(program_dir, button_lines(nn, filebox_text, prompt_text, prompt_answer, pending_header));
+    r.written = !r.append_error;
+    return r;
+}
+
+std::string update_button_keys_message(const Error& e) {
+    return e.description + " while trying to backup or update rummix's INI file.";
+}
+
+}  // namespace rummix::config
