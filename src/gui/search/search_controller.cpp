@@ -1,0 +1,416 @@
+#include "search/search_controller.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTimer>
+#include <QWidget>
+#include <string>
+
+#include "base/errors.h"
+#include "platform/desktop.h"
+#include "search/display_text.h"
+#include "search/err_prompt.h"
+#include "search/overflow_warn.h"
+#include "search/status_form.h"
+
+namespace rummix {
+
+namespace {
+
+constexpr const char* kLocation = "Open_File_ForSearch";
+constexpr const char* kFullWindowMessage =
+    "Results Buffer Full -- Refine FIND Parameters!\r\n                  Search Terminated !";
+constexpr const char* kMeasuringNote = "Measuring CSV records for formatting.";
+constexpr double kSecondsPerDay = 86400.0;
+
+QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+bool same_endings(const SentenceEndings& a, const SentenceEndings& b) {
+    return a.period == b.period && a.period_quote == b.period_quote && a.question == b.question &&
+           a.question_quote == b.question_quote && a.exclamation_quote == b.exclamation_quote &&
+           a.exclamation == b.exclamation && a.fixed_exclamation == b.fixed_exclamation;
+}
+
+bool same_live(const search::LiveOptions& a, const search::LiveOptions& b) {
+    return a.mode == b.mode && same_endings(a.endings, b.endings) && a.csv_spacing == b.csv_spacing &&
+           a.status_interval == b.status_interval && a.search_to_end == b.search_to_end;
+}
+
+}  // namespace
+
+// Collects what one slice of the run produces and puts it into the window in
+// one go: the results (and notes) as one insertion at the caret, only the
+// latest status, and the blank-line notes of Status_Form. An emptying of the
+// window by the overflow rule drops what was collected before it, which the
+// window would have lost anyway.
+class WindowSink : public search::Sink {
+public:
+    explicit WindowSink(SearchController& c) : c_(c) {}
+
+    void result(std::string_view text) override { pending_.append(text); }
+    void note(std::string_view text) override { pending_.append(text); }
+    void status(const search::Status& s) override {
+        status_ = s;
+        has_status_ = true;
+    }
+    void blank_line(std::int64_t n) override {
+        blank_notes_ += "Blank line at line = ";
+        blank_notes_ += std::to_string(n);
+    }
+    void clear_window() override {
+        pending_.clear();
+        cleared_ = true;
+    }
+    void measuring(bool begins) override {
+        flush();
+        if (begins) {
+            StatusForm* form = c_.status_form();
+            form->set_text(QString::fromLatin1(kMeasuringNote));
+        } else {
+            c_.close_status_form();
+        }
+    }
+
+    void flush() {
+        if (cleared_) {
+            c_.pad_->clear();
+            cleared_ = false;
+        }
+        if (!pending_.empty()) {
+            utf8_.clear();
+            append_display_utf8(utf8_, pending_);
+            pending_.clear();
+            QTextCursor cursor = c_.pad_->textCursor();
+            cursor.insertText(qs(utf8_));
+            c_.pad_->setTextCursor(cursor);
+        }
+        if (!blank_notes_.empty()) {
+            c_.status_form()->append(qs(blank_notes_));
+            blank_notes_.clear();
+        }
+        if (has_status_) {
+            has_status_ = false;
+            const QString line = qs(search::status_text(status_));
+            c_.set_status_box(line);
+            c_.state_.saved_status_text = line.toStdString();
+            c_.show_panels(status_);
+        }
+    }
+
+private:
+    SearchController& c_;
+    std::string pending_;
+    std::string utf8_;
+    std::string blank_notes_;
+    search::Status status_;
+    bool has_status_ = false;
+    bool cleared_ = false;
+};
+
+SearchController::SearchController(QWidget* form, AppState& state, Desktop& desktop)
+    : QObject(form), form_(form), state_(state), desktop_(desktop) {
+    setObjectName(QStringLiteral("SearchController"));
+    pad_ = form->findChild<QPlainTextEdit*>(QStringLiteral("Pad_text"));
+    status_box_ = form->findChild<QPlainTextEdit*>(QStringLiteral("Status_Bar"));
+    const char* term_names[4] = {"find_text", "also_Text1", "Also_Text2", "And_Not1"};
+    for (int i = 0; i < 4; ++i) {
+        terms_[i] = form->findChild<QLineEdit*>(QString::fromLatin1(term_names[i]));
+        if (terms_[i]) connect(terms_[i], &QLineEdit::returnPressed, this, &SearchController::term_enter);
+    }
+    go_ = form->findChild<QPushButton*>(QStringLiteral("Command4"));
+    fast_ = form->findChild<QPushButton*>(QStringLiteral("FastMode"));
+    QWidget* bar = form->findChild<QWidget*>(QStringLiteral("StatusBar1"));
+    for (int i = 0; i < 4; ++i) {
+        const QString name = QStringLiteral("Panel%1").arg(i + 1);
+        panels_[i] = bar ? bar->findChild<QLabel*>(name) : form->findChild<QLabel*>(name);
+    }
+    if (go_) connect(go_, &QPushButton::clicked, this, &SearchController::go_clicked);
+    if (fast_) connect(fast_, &QPushButton::clicked, this, &SearchController::fast_clicked);
+
+    if (auto* a = form->findChild<QAction*>(QStringLiteral("SetNoPromptSearch"))) {
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, [this] {
+            state_.search_to_end = true;
+            settings_changed();
+        });
+    }
+    if (auto* a = form->findChild<QAction*>(QStringLiteral("Set_PromptSearch"))) {
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, [this] {
+            state_.search_to_end = false;
+            settings_changed();
+        });
+    }
+
+    timer_ = new QTimer(this);
+    timer_->setSingleShot(true);
+    timer_->setInterval(0);
+    connect(timer_, &QTimer::timeout, this, &SearchController::slice);
+}
+
+SearchController::~SearchController() {
+    run_.reset();
+    sink_.reset();
+    if (status_form_) delete status_form_.data();
+}
+
+search::LiveOptions SearchController::live_options() const {
+    search::LiveOptions live;
+    live.mode = state_.csv_mode        ? search::Mode::Csv
+                : state_.sentence_mode ? search::Mode::Sentence
+                                       : search::Mode::Text;
+    live.endings = state_.endings;
+    live.csv_spacing = state_.settings.csv_spacing;
+    live.status_interval = state_.settings.status_interval;
+    live.search_to_end = state_.search_to_end;
+    return live;
+}
+
+void SearchController::send_live_if_changed() {
+    if (!run_) return;
+    search::LiveOptions live = live_options();
+    if (same_live(live, sent_live_)) return;
+    run_->set_live(live);
+    sent_live_ = live;
+}
+
+void SearchController::settings_changed() { send_live_if_changed(); }
+
+void SearchController::set_status_box(const QString& text) {
+    if (status_box_) status_box_->setPlainText(text);
+}
+
+void SearchController::show_panels(const search::Status& s) {
+    const QString texts[4] = {
+        QStringLiteral("Lines: ") + QString::number(s.lines_searched),
+        QStringLiteral("%Done: ") + qs(s.percent),
+        QStringLiteral("Time: ") + qs(s.elapsed),
+        QStringLiteral("Found: ") + QString::number(s.lines_found),
+    };
+    for (int i = 0; i < 4; ++i)
+        if (panels_[i]) panels_[i]->setText(texts[i]);
+}
+
+StatusForm* SearchController::status_form() {
+    if (!status_form_) {
+        status_form_ = new StatusForm(form_);
+        status_form_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    if (!status_form_->isVisible()) desktop_.show_modeless(status_form_);
+    return status_form_;
+}
+
+void SearchController::close_status_form() {
+    // Closing unloads the window: the next note starts in a new, empty one.
+    if (status_form_) delete status_form_.data();
+}
+
+void SearchController::go_clicked() {
+    if (in_dialog_) return;
+    if (status_box_) state_.saved_status_text = status_box_->toPlainText().toStdString();
+    if (pad_) pad_->setVisible(true);
+    if (fast_) fast_->setText(QStringLiteral("Fast"));
+    if (!running()) {
+        state_.search_running = true;
+        if (go_) go_->setText(QStringLiteral("STOP"));
+        open_file_for_search();
+    } else {
+        stop_running();
+    }
+}
+
+void SearchController::term_enter() {
+    if (in_dialog_) return;
+    if (running()) {
+        // The running search ends exactly as STOP ends it; the new one takes the
+        // terms the boxes hold now.
+        go_clicked();
+    }
+    if (go_) go_->setText(QStringLiteral("STOP"));
+    state_.search_running = true;
+    if (go_) go_->setFocus();
+    open_file_for_search();
+}
+
+void SearchController::fast_clicked() {
+    if (go_ && go_->text() != QLatin1String("GO") && fast_ && fast_->text() == QLatin1String("Fast")) {
+        if (pad_) pad_->hide();
+        fast_->setText(QStringLiteral("Show"));
+    } else {
+        if (pad_) pad_->show();
+        if (fast_) fast_->setText(QStringLiteral("Fast"));
+    }
+}
+
+void SearchController::open_file_for_search() {
+    state_.location_text = kLocation;
+    state_.results_length = 0;
+    state_.prompt_answer = "CONTINUE";
+    set_status_box(QString());
+    if (pad_) pad_->clear();
+    state_.lines_found = 0;
+
+    search::Options options;
+    options.source = state_.source_path;
+    std::string* const terms[4] = {&options.terms.find, &options.terms.and1, &options.terms.and2,
+                                   &options.terms.not_term};
+    for (int i = 0; i < 4; ++i)
+        if (terms_[i]) *terms[i] = terms_[i]->text().toStdString();
+    options.live = live_options();
+    sent_live_ = options.live;
+    options.work_file = state_.work_file();
+    options.results_file = state_.results_file();
+    options.window_guard = true;
+    if (read_buffer_ > 0) options.read_buffer = read_buffer_;
+    // The desktop's timer counts seconds since midnight; a run that passes
+    // midnight keeps counting up instead of going back to 0.
+    options.clock = [this, last = 0.0, offset = 0.0]() mutable {
+        double t = desktop_.timer() + offset;
+        if (t < last) {
+            offset += kSecondsPerDay;
+            t += kSecondsPerDay;
+        }
+        last = t;
+        return t;
+    };
+
+    run_.reset();
+    sink_ = std::make_unique<WindowSink>(*this);
+    run_ = std::make_unique<search::SearchRun>(std::move(options), *sink_);
+    timer_->start();
+}
+
+void SearchController::slice() {
+    if (!run_ || in_dialog_) return;
+    send_live_if_changed();
+    const search::State st = run_->step(budget_);
+    sink_->flush();
+    state_.lines_found = run_->status().lines_found;
+    state_.results_length = run_->results_length();
+    switch (st) {
+    case search::State::Running:
+        timer_->start();
+        break;
+    case search::State::Overflow:
+        ask_overflow();
+        if (run_) timer_->start();
+        break;
+    case search::State::HardError:
+        hard_error();
+        if (run_) timer_->start();
+        break;
+    case search::State::Finished:
+        finish_normal();
+        break;
+    case search::State::Stopped:
+    case search::State::Failed:
+        finish_failed();
+        break;
+    }
+}
+
+void SearchController::ask_overflow() {
+    desktop_.set_busy_pointer(false);
+    OverflowWarn dialog(form_, state_, pad_);
+    in_dialog_ = true;
+    desktop_.show_modal(&dialog);
+    in_dialog_ = false;
+    if (!run_) return;
+    const bool stop = dialog.terminated();
+    run_->answer_overflow(stop, state_.search_to_end);
+    sent_live_.search_to_end = state_.search_to_end;
+    sink_->flush();  // the rule may have emptied the window
+    state_.results_length = run_->results_length();
+}
+
+void SearchController::hard_error() {
+    std::string location = run_->location();
+    if (location.empty()) location = " Function CVS_MakeTextString ";
+    state_.location_text = location;
+    in_dialog_ = true;
+    desktop_.message_box(qs(common_error_message(run_->error(), location)));
+    desktop_.set_busy_pointer(false);
+    ErrPrompt dialog(form_, display_text(run_->hard_error_line()));
+    const int answer = desktop_.show_modal(&dialog);
+    in_dialog_ = false;
+    if (!run_) return;
+    if (answer == QDialog::Accepted) {
+        run_->resume_after_hard_error();
+        return;
+    }
+    desktop_.end_program();
+    run_->stop();
+    finish_failed();
+}
+
+void SearchController::stop_running() {
+    const QString text = (status_box_ ? status_box_->toPlainText() : QString()) +
+                         QStringLiteral("    Lines Found:   ") + QString::number(run_->status().lines_found);
+    set_status_box(text);
+    state_.saved_status_text = text.toStdString();
+    run_->stop();
+    state_.search_running = false;
+    if (go_) go_->setText(QStringLiteral("GO"));
+    desktop_.set_busy_pointer(false);
+    if (terms_[0]) terms_[0]->setFocus();
+    // The run unwinds through the failure path, which reports nothing for STOP.
+    finish_failed();
+}
+
+void SearchController::finish_normal() {
+    close_status_form();
+    search::Status s = run_->status();
+    s.percent = "100";
+    set_status_box(qs(search::final_status_text(s)));
+    show_panels(s);
+    if (pad_) pad_->setVisible(true);
+    if (fast_) fast_->setText(QStringLiteral("Fast"));
+    if (status_box_) state_.saved_status_text = status_box_->toPlainText().toStdString();
+    state_.lines_found = s.lines_found;
+    end_run();
+    state_.search_running = false;
+    if (go_) go_->setText(QStringLiteral("GO"));
+    if (terms_[0]) terms_[0]->setFocus();
+    desktop_.set_busy_pointer(false);
+    emit run_ended();
+}
+
+void SearchController::finish_failed() {
+    const search::State st = run_->state();
+    const Error error = run_->error();
+    const search::Status status = run_->status();
+    std::string location = run_->location();
+    state_.lines_found = status.lines_found;
+    end_run();
+
+    desktop_.set_busy_pointer(false);
+    if (pad_) pad_->setVisible(true);
+    if (fast_) fast_->setText(QStringLiteral("Fast"));
+    set_status_box(qs(state_.saved_status_text));
+    if (status_box_) status_box_->hide();
+    close_status_form();
+    if (go_) go_->setText(QStringLiteral("GO"));
+    state_.search_running = false;
+
+    if (st == search::State::Stopped || error.number == err::BadFileNameOrNumber) {
+        // STOP: no message.
+    } else if (error.number == err::OutOfMemory) {
+        desktop_.message_box(QString::fromLatin1(kFullWindowMessage));
+        set_status_box(qs(search::failure_status_text(status)));
+    } else {
+        if (!location.empty()) state_.location_text = location;
+        desktop_.message_box(qs(common_error_message(error, state_.location_text)));
+    }
+    emit run_ended();
+}
+
+void SearchController::end_run() {
+    timer_->stop();
+    run_.reset();  // closes the source and work files
+}
+
+}  // namespace rummix
