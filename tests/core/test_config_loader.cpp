@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/loader.h"
+#include "config/show.h"
 
 using namespace rummix;
 using rummix::config::LoadOutcome;
@@ -234,4 +235,16 @@ TEST(ConfigLoader, FileFoundWhateverItsLetterCase) {
     Settings untouched;
     out = config::load(d.root + "\\missing\\RUMMIX.INI", untouched, "");
     EXPECT_EQ(out.read_error.number, err::FileNotFound);
+}
+
+TEST(ConfigLoader, ShippedFileGivesTheDefaults) {
+    Settings s;
+    LoadOutcome out = config::load(std::string(RUMMIX_TEST_DATA) + "/../../dist/RUMMIX.INI", s, "/sys/tmp");
+    EXPECT_FALSE(out.read_error);
+    EXPECT_FALSE(out.fatal);
+    EXPECT_TRUE(out.errors.empty());
+    EXPECT_EQ(out.notes, "");
+    Settings expected;
+    expected.temp_dir = "/sys/tmp";
+    EXPECT_EQ(config::show_settings(s), config::show_settings(expected));
 }
