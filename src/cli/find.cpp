@@ -1,10 +1,228 @@
 #include "find.h"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "app/state.h"
+#include "args.h"
+#include "base/paths.h"
+#include "search/search_run.h"
+#include "show_config.h"
+
 namespace rummix::cli {
 
-int run_find(const std::vector<std::string>&, std::ostream&, std::ostream& err, bool) {
-    err << "rummix-find: not built yet\n";
-    return 2;
+namespace {
+
+std::atomic<bool> g_interrupt{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+constexpr const char* kProgram = "rummix-find";
+constexpr const char* kVersion = "3.19";
+// Each step of the run works this long before the tool looks for an interrupt.
+constexpr auto kStepBudget = std::chrono::milliseconds(200);
+// Results are gathered into blocks of this size before they are written out.
+constexpr std::size_t kOutBlock = 1 << 20;
+// The progress line is redrawn at most this often.
+constexpr auto kProgressEvery = std::chrono::milliseconds(100);
+
+// The tool's end of the search: results into one large output block, status
+// and notes to stderr.
+class CliSink : public search::Sink {
+public:
+    CliSink(std::ostream& out, std::ostream& err, bool print_results, bool quiet, bool progress)
+        : out_(out), err_(err), print_results_(print_results), quiet_(quiet), progress_(progress) {
+        if (print_results_) block_.reserve(kOutBlock);
+    }
+
+    void result(std::string_view text) override {
+        if (!print_results_) return;
+        if (block_.size() + text.size() > kOutBlock) flush();
+        if (text.size() >= kOutBlock) {
+            write(text);
+            return;
+        }
+        block_.append(text);
+    }
+
+    void status(const search::Status& s) override {
+        if (!progress_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (shown_ != 0 && now - last_progress_ < kProgressEvery) return;
+        last_progress_ = now;
+        show_progress(search::status_text(s));
+    }
+
+    void note(std::string_view text) override {
+        if (quiet_) return;
+        clear_progress();
+        write_lines(err_, std::string(text));
+    }
+
+    void blank_line(std::int64_t lines_searched) override {
+        if (quiet_) return;
+        clear_progress();
+        err_ << "Blank line at line = " << lines_searched << '\n';
+    }
+
+    void measuring(bool begins) override {
+        if (!progress_) return;
+        if (begins) show_progress("Measuring CSV records for formatting.");
+        else clear_progress();
+    }
+
+    // Writes out what is gathered; false once the output cannot be written.
+    bool flush() {
+        if (!block_.empty()) {
+            write(block_);
+            block_.clear();
+        }
+        return ok();
+    }
+    bool ok() const { return !out_.fail(); }
+
+    void clear_progress() {
+        if (shown_ == 0) return;
+        err_ << '\r' << std::string(shown_, ' ') << '\r' << std::flush;
+        shown_ = 0;
+    }
+
+private:
+    void write(std::string_view text) {
+        if (!out_.fail()) out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+
+    void show_progress(const std::string& line) {
+        err_ << '\r' << line;
+        if (line.size() < shown_) err_ << std::string(shown_ - line.size(), ' ');
+        err_ << std::flush;
+        shown_ = line.size();
+    }
+
+    std::ostream& out_;
+    std::ostream& err_;
+    bool print_results_;
+    bool quiet_;
+    bool progress_;
+    std::string block_;
+    std::size_t shown_ = 0;
+    std::chrono::steady_clock::time_point last_progress_{};
+};
+
+void remove_file(const std::string& program_path) { ::unlink(map_path(program_path).c_str()); }
+
+// Which file a failed run is about: the source when it cannot be read,
+// otherwise the results file (its work file or the final copy failed).
+const std::string& failed_path(const FindArgs& a) {
+    if (a.results_file.empty() || !File_Exists(a.source)) return a.source;
+    return a.results_file;
+}
+
+int run_search(const FindArgs& a, std::ostream& out, std::ostream& err, bool stderr_is_terminal) {
+    search::Options options;
+    options.source = a.source;
+    options.terms = a.terms;
+    options.live.mode = a.mode;
+    options.live.endings = a.endings;
+    options.live.csv_spacing = a.csv_spacing == 0 ? 5 : a.csv_spacing;
+    options.window_guard = false;
+    std::string work_file;
+    if (!a.results_file.empty()) {
+        work_file = a.results_file + ".part";
+        options.work_file = work_file;
+        options.results_file = a.results_file;
+    }
+
+    CliSink sink(out, err, !a.count, a.quiet, stderr_is_terminal && !a.quiet);
+    g_interrupt.store(false);
+    search::SearchRun run(std::move(options), sink);
+
+    search::State state = search::State::Running;
+    bool output_failed = false;
+    for (;;) {
+        state = run.step(kStepBudget);
+        if (state == search::State::HardError) {
+            sink.clear_progress();
+            err << kProgram << ": " << a.source
+                << ": a line could not be laid out as columns and is set aside: "
+                << run.hard_error_line() << '\n';
+            run.resume_after_hard_error();
+            continue;
+        }
+        if (state == search::State::Overflow) {  // no window to guard; never expected
+            run.answer_overflow(false, true);
+            continue;
+        }
+        if (state != search::State::Running) break;
+        if (!sink.ok()) {
+            output_failed = true;
+            run.stop();
+        } else if (g_interrupt.load()) {
+            run.stop();
+        }
+    }
+    sink.clear_progress();
+    const bool written = sink.flush();
+    if (!work_file.empty()) remove_file(work_file);
+
+    if (output_failed || !written) {
+        err << kProgram << ": standard output: write error\n";
+        return 2;
+    }
+    switch (state) {
+    case search::State::Finished: {
+        const search::Status& s = run.status();
+        if (a.count) {
+            out << s.lines_found << '\n';
+            out.flush();
+            if (!sink.ok()) {
+                err << kProgram << ": standard output: write error\n";
+                return 2;
+            }
+        }
+        if (!a.quiet) err << search::final_status_text(s) << '\n';
+        return s.lines_found > 0 ? 0 : 1;
+    }
+    case search::State::Stopped:
+        err << kProgram << ": interrupted\n";
+        return 130;
+    default:
+        err << kProgram << ": " << failed_path(a) << ": " << run.error().description << '\n';
+        return 2;
+    }
+}
+
+}  // namespace
+
+void request_interrupt() noexcept { g_interrupt.store(true); }
+
+int run_find(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             bool stderr_is_terminal) {
+    ParseOutcome parsed = parse_args(args);
+    if (!parsed.args) {
+        err << kProgram << ": " << parsed.error << '\n'
+            << "Try '" << kProgram << " --help' for more information.\n";
+        return 2;
+    }
+    const FindArgs& a = *parsed.args;
+    switch (a.action) {
+    case FindArgs::Action::Help:
+        out << usage_text();
+        out.flush();
+        return 0;
+    case FindArgs::Action::Version:
+        out << kProgram << ' ' << kVersion << '\n';
+        out.flush();
+        return 0;
+    case FindArgs::Action::ShowConfig:
+        return show_config(a.config_file, out, err, a.quiet);
+    case FindArgs::Action::Search:
+        break;
+    }
+    return run_search(a, out, err, stderr_is_terminal);
 }
 
 }  // namespace rummix::cli

@@ -12,4 +12,9 @@ namespace rummix::cli {
 int run_find(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              bool stderr_is_terminal = false);
 
+// Asks a running search to stop (safe to call from a signal handler): the run
+// ends as if STOP had been pressed, the results file keeps its old contents,
+// and run_find returns 130.
+void request_interrupt() noexcept;
+
 }  // namespace rummix::cli

@@ -1,0 +1,77 @@
+#include "show_config.h"
+
+#include <string>
+
+#include "app/startup.h"
+#include "app/state.h"
+#include "base/paths.h"
+#include "config/loader.h"
+#include "config/settings.h"
+#include "config/show.h"
+
+extern char** environ;
+
+namespace rummix::cli {
+
+namespace {
+
+constexpr const char* kProgram = "rummix-find";
+
+// The directory part of a path as given ("" for a bare name).
+std::string directory_of(const std::string& path) {
+    const auto cut = path.find_last_of("/\\");
+    if (cut == std::string::npos) return ".";
+    if (cut == 0) return path.substr(0, 1);
+    return path.substr(0, cut);
+}
+
+// The system temp directory as the start-up finds it: from the environment,
+// or the directory that holds the configuration file when it names none.
+std::string system_temp_dir(const std::string& config_file) {
+    int entries = 0;
+    while (environ && environ[entries]) ++entries;
+    std::string dir = system_temp_from_environment([entries](int n) -> std::string {
+        return n >= 1 && n <= entries ? std::string(environ[n - 1]) : std::string();
+    });
+    return dir.empty() ? directory_of(config_file) : dir;
+}
+
+}  // namespace
+
+void write_lines(std::ostream& err, const std::string& text) {
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            err << line << '\n';
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) err << line << '\n';
+}
+
+int show_config(const std::string& config_file, std::ostream& out, std::ostream& err, bool quiet) {
+    Settings settings;
+    const config::LoadOutcome outcome = config::load(config_file, settings, system_temp_dir(config_file));
+    if (outcome.read_error) {
+        err << kProgram << ": " << config_file << ": " << outcome.read_error.description << '\n';
+        return 2;
+    }
+    if (!quiet && !outcome.notes.empty()) write_lines(err, outcome.notes);
+    if (outcome.fatal) {
+        write_lines(err, outcome.fatal_message);
+        return 2;
+    }
+    // A line whose number is out of range is reported and skipped; loading
+    // went on, so the settings printed are those in force all the same.
+    AppState state;
+    for (const Error& e : outcome.errors) write_lines(err, startup_error_message(e, state));
+    out << config::show_settings(settings);
+    out.flush();
+    return outcome.errors.empty() ? 0 : 2;
+}
+
+}  // namespace rummix::cli

@@ -1,0 +1,69 @@
+// rummix-find --show-config: the settings a configuration file puts in force.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "base/text.h"
+#include "cli_support.h"
+
+using clitest::find;
+using clitest::TempDir;
+
+namespace {
+bool has_line(const std::string& text, const std::string& line) {
+    return text.find("\n" + line + "\n") != std::string::npos || text.rfind(line + "\n", 0) == 0;
+}
+}  // namespace
+
+TEST(ShowConfig, PrintsTheSettingsInForceAndTheNotesOnStderr) {
+    TempDir d;
+    ::setenv("TEMP", "/tmp/sys-temp", 1);
+    const std::string ini = d.write("RUMMIX.INI",
+                                    "WEBBROWSER = /first/line/is/never/read\r\n"
+                                    "/ WEBBROWSER = /a/comment\r\n"
+                                    "webbrowser = /usr/bin/browser\r\n"
+                                    "CSV RECORD SPACING = 0\r\n"
+                                    "SEARCHENGINE_YAHOO = FALSE\r\n"
+                                    "Help_File07_Text= Prices for Spring\r\n"
+                                    "SET TEMP = SYSTEM\r\n");
+    auto o = find({"--show-config", ini});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out.rfind("DEFAULT_FONT = COURIER NEW\n", 0), 0u);
+    for (const char* line : {"WEBBROWSER = /USR/BIN/BROWSER", "CSV RECORD SPACING = 5", "DEFAULT_FONT_SIZE = ",
+                             "SEARCHENGINE_YAHOO = FALSE", "SEARCHENGINE_LYCOS = TRUE",
+                             "HELP_FILE07_TEXT = Prices for Spring", "SET TEMP = /TMP/SYS-TEMP",
+                             "FIND_FILE40 = File40", "HEADER_FILE40 = "})
+        EXPECT_TRUE(has_line(o.out, line)) << line;
+    EXPECT_EQ(o.err,
+              "CSV RECORD SPACING value was either zero or indeterminate in rummix.ini. The value will be "
+              "set to 5. \n\n");
+    EXPECT_EQ(find({"--quiet", "--show-config", ini}).err, "");
+}
+
+TEST(ShowConfig, LoaderErrorsExitTwo) {
+    TempDir d;
+    // A number outside 16 bits: the start-up's message, the line skipped,
+    // the rest loaded and shown.
+    auto big = find({"--show-config", d.write("big.ini", "title\r\nSCREEN_TOPEDGE = 40000\r\nEXCEL = x\r\n")});
+    EXPECT_EQ(big.status, 2);
+    EXPECT_EQ(big.err, "Error #  6\nOverflow\nLoad Rummix Main Form\non line#      \n");
+    EXPECT_TRUE(has_line(big.out, "SCREEN_TOPEDGE = 10"));
+    EXPECT_TRUE(has_line(big.out, "EXCEL = X"));
+
+    // An unwritable temp directory ends the loading with its message.
+    const std::string bad = d.path("missing");
+    auto temp = find({"--show-config", d.write("temp.ini", "title\r\nSET TEMP = " + bad + "\r\n")});
+    EXPECT_EQ(temp.status, 2);
+    EXPECT_EQ(temp.out, "");
+    EXPECT_EQ(temp.err.rfind(rummix::ascii_upper(bad) + " is specified in this INI file as your Temp directory", 0),
+              0u)
+        << temp.err;
+    EXPECT_NE(temp.err.find("\n\nPlease correct the problem and re-start Rummix.\n\n You may want to try "
+                            "SET TEMP = SYSTEM \n"),
+              std::string::npos)
+        << temp.err;
+
+    auto missing = find({"--show-config", d.path("none.ini")});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "rummix-find: " + d.path("none.ini") + ": File not found\n");
+}
