@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Times rummix-find side by side with ripgrep and GNU grep on generated
+# corpora, best of 3 with the files in the page cache, and prints the ratios
+# against their targets. Never part of the test run.
+#
+#   bench/run.sh [BUILD_DIR]
+#
+# BUILD_DIR     where to build rummix-find in Release (default: <repo>/build-bench)
+# BENCH_MB      size of each corpus in MiB (default 1024; e.g. BENCH_MB=200 for a quick run)
+# BENCH_RUNS    runs per case, the best one counts (default 3)
+# Corpora are cached in bench/out/ (git-ignored), one set per size.
+# When bench/gui_bench.sh exists it is run at the end (the window's timing of the
+# same search), with the variables it needs in its environment.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/.." && pwd)
+build=${1:-$repo/build-bench}
+mb=${BENCH_MB:-1024}
+runs=${BENCH_RUNS:-3}
+out="$here/out"
+mkdir -p "$out"
+
+# 1. Tools.
+missing=()
+command -v rg >/dev/null || missing+=(ripgrep)
+command -v grep >/dev/null || missing+=(grep)
+[ -x /usr/bin/time ] || missing+=(time)
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "installing: ${missing[*]}" >&2
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" >&2
+  else
+    echo "missing tools: ${missing[*]} (run as root, or install them)" >&2
+    exit 1
+  fi
+fi
+
+# 2. Release build of the tool (and the corpus generator).
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUMMIX_TESTS=OFF >&2
+fi
+cmake --build "$build" --target rummix-find -j2 >&2
+find_exe="$build/rummix-find"
+gen="$out/gen_corpus"
+if [ ! -x "$gen" ] || [ "$here/gen_corpus.cpp" -nt "$gen" ]; then
+  g++ -O2 -std=c++20 -o "$gen" "$here/gen_corpus.cpp"
+fi
+
+# 3. Corpora, made once per size and generator version.
+stamp=$(sha1sum "$here/gen_corpus.cpp" | cut -c1-8)
+corpus() {  # kind ext -> path
+  local f="$out/$1-${mb}MiB-$stamp.$2"
+  if [ ! -s "$f" ]; then
+    echo "generating $f" >&2
+    "$gen" "$1" "$mb" "$f.tmp" && mv "$f.tmp" "$f"
+  fi
+  echo "$f"
+}
+log=$(corpus log txt)
+prose=$(corpus prose txt)
+csv=$(corpus csv csv)
+
+# 4. Page cache.
+for f in "$log" "$prose" "$csv"; do cat "$f" >/dev/null; done
+
+# 5. Timings. measure NAME CMD: best wall time of $runs runs in seconds, and
+# the peak RSS (KiB) of that command, kept in T[NAME] and M[NAME].
+declare -A T M
+scratch="$out/scratch"
+mkdir -p "$scratch"
+measure() {
+  local name=$1; shift
+  local best="" rss=0 i t0 t1 t r
+  for ((i = 0; i < runs; i++)); do
+    t0=$(date +%s%N)
+    /usr/bin/time -f '%M' -o "$scratch/rss" bash -c "$1" || true
+    t1=$(date +%s%N)
+    t=$(( (t1 - t0) / 1000 ))
+    r=$(tail -n1 "$scratch/rss")
+    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+    if [ "$r" -gt "$rss" ]; then rss=$r; fi
+  done
+  T[$name]=$(awk -v us="$best" 'BEGIN { printf "%.3f", us / 1e6 }')
+  M[$name]=$rss
+}
+q() { printf '%q' "$1"; }
+rf="$(q "$find_exe") --quiet"
+L=$(q "$log"); P=$(q "$prose"); C=$(q "$csv"); S=$(q "$scratch")
+
+measure rare_rf   "$rf --count --find zanzibar $L > /dev/null"
+measure rare_rg   "rg -c -i -F zanzibar $L > /dev/null"
+measure rare_grep "LC_ALL=C grep -c -i -F zanzibar $L > /dev/null"
+
+measure three_rf  "$rf --find error --and disk --not retry $L > $S/three.rf"
+measure three_rg  "rg -i -F error $L | rg -i -F disk | rg -v -i -F retry > $S/three.rg"
+measure three_grep "LC_ALL=C grep -i -F error $L | LC_ALL=C grep -i -F disk | LC_ALL=C grep -v -i -F retry > $S/three.grep"
+
+measure common_rf   "$rf --find timeout $L > $S/common.rf"
+measure common_rg   "rg -i -F timeout $L > $S/common.rg"
+measure common_grep "LC_ALL=C grep -i -F timeout $L > $S/common.grep"
+
+measure prose_text     "$rf --mode text --find zanzibar $P > $S/prose.text"
+measure prose_sentence "$rf --mode sentence --find zanzibar $P > $S/prose.sentence"
+measure csv_text "$rf --mode text --find zanzibar $C > $S/csv.text"
+measure csv_csv  "$rf --mode csv --find zanzibar $C > $S/csv.csv"
+
+# The same lines must come out of every tool.
+check() {
+  if ! cmp -s "$1" "$2"; then echo "WARNING: $1 and $2 differ" >&2; fi
+}
+check "$scratch/three.rf" "$scratch/three.rg"
+check "$scratch/common.rf" "$scratch/common.rg"
+
+peak=0
+for k in rare_rf three_rf common_rf prose_text prose_sentence csv_text csv_csv; do
+  [ "${M[$k]}" -gt "$peak" ] && peak=${M[$k]}
+done
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t ? "ok" : "MISSED") }'; }
+row() {  # case rummix-find other-label other-time target
+  local r; r=$(ratio "$2" "$4")
+  printf '%-34s %9s %-10s %9s %8s %8s  %s\n' "$1" "$2" "$3" "$4" "$r" "$5" "$(verdict "$r" "$5")"
+}
+
+sizes=$(ls -l "$log" "$prose" "$csv" | awk '{ s += $5 } END { printf "%.0f", s / 3 / 1048576 }')
+echo
+echo "rummix-find benchmark: corpora of ${sizes} MiB each, best of $runs, page cache warm"
+echo "lines: log $(wc -l < "$log"), prose $(wc -l < "$prose"), csv $(wc -l < "$csv")"
+echo
+printf '%-34s %9s %-10s %9s %8s %8s\n' "case" "rf (s)" "vs" "time (s)" "ratio" "target"
+row "rare term --count"               "${T[rare_rf]}"   "rg"      "${T[rare_rg]}"   0.6
+row ""                                "${T[rare_rf]}"   "grep"    "${T[rare_grep]}" "-"
+row "FIND+AND+NOT to a file"          "${T[three_rf]}"  "rg pipe" "${T[three_rg]}"  0.6
+row ""                                "${T[three_rf]}"  "grep pipe" "${T[three_grep]}" "-"
+row "common term (~20%) to a file"    "${T[common_rf]}" "rg"      "${T[common_rg]}" 1.0
+row ""                                "${T[common_rf]}" "grep"    "${T[common_grep]}" "-"
+row "Sentence mode (prose)"           "${T[prose_sentence]}" "text mode" "${T[prose_text]}" 2.0
+row "CSV mode (12 fields)"            "${T[csv_csv]}"   "text mode" "${T[csv_text]}" 2.5
+echo
+peak_mib=$(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }')
+printf 'peak RSS of rummix-find: %s MiB (target 32 MiB: %s)\n' "$peak_mib" \
+  "$(awk -v m="$peak_mib" 'BEGIN { print (m <= 32 ? "ok" : "MISSED") }')"
+printf 'peak RSS per case (KiB): rare %s, three %s, common %s, text(prose) %s, sentence %s, text(csv) %s, csv %s\n' \
+  "${M[rare_rf]}" "${M[three_rf]}" "${M[common_rf]}" "${M[prose_text]}" "${M[prose_sentence]}" "${M[csv_text]}" "${M[csv_csv]}"
+printf 'results: common %s lines, three-term %s lines\n' "$(wc -l < "$scratch/common.rf")" "$(wc -l < "$scratch/three.rf")"
+
+# Hook: the window's timing of the common-term search, when its script exists.
+if [ -x "$here/gui_bench.sh" ]; then
+  echo
+  BENCH_BUILD_DIR="$build" BENCH_CORPUS="$log" BENCH_TERM=timeout BENCH_RUNS="$runs" \
+    BENCH_FIND_SECONDS="${T[common_rf]}" "$here/gui_bench.sh"
+fi
+rm -f "$scratch"/*.rf "$scratch"/*.rg "$scratch"/*.grep "$scratch"/prose.* "$scratch"/csv.*
