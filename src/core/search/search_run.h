@@ -48,6 +48,10 @@ struct Options {
     bool window_guard = false;
     std::size_t read_buffer = 1 << 20;   // tests make it tiny
     std::function<double()> clock;       // seconds; default: a steady clock
+    // Text mode passes over stretches without a candidate byte of the terms
+    // unread; off, every line goes through the plain line-by-line test (the
+    // results are the same byte for byte).
+    bool fast_path = true;
 };
 
 // Progress as the status texts show it.
@@ -113,6 +117,9 @@ public:
     const std::string& hard_error_line() const;
     // Characters in the results window since the run began or was last emptied.
     std::int64_t results_length() const;
+    // Counts as they stand now (status() holds them as of the last update).
+    std::int64_t lines_searched() const;
+    std::int64_t lines_found() const;
 
 private:
     struct Impl;
@@ -123,5 +130,9 @@ private:
 std::string status_text(const Status& s);       // "SEARCH STATUS:     Lines Searched:  ..." (no found)
 std::string final_status_text(const Status& s); // ... + "    Lines Found:   " + found
 std::string failure_status_text(const Status& s); // "STATUS:     Lines Searched:  ..." for a full window
+
+// Elapsed seconds as the status shows them: cut to hundredths, no trailing
+// zeros ("12", "3.4", "0.05").
+std::string elapsed_text(double seconds);
 
 }  // namespace rummix::search

@@ -1,0 +1,66 @@
+#include "search/csv_layout.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "search/text_case.h"
+
+namespace rummix::search {
+
+namespace {
+
+// Characters in [p, p + n): bytes, or code points when the line is UTF-8.
+inline std::int64_t chars(const char* p, std::size_t n, bool utf8) {
+    if (!utf8) return static_cast<std::int64_t>(n);
+    std::int64_t c = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if ((static_cast<unsigned char>(p[i]) & 0xC0) != 0x80) ++c;
+    return c;
+}
+
+inline bool counts_code_points(std::string_view line) { return !is_ascii(line) && is_valid_utf8(line); }
+
+}  // namespace
+
+void CsvLayout::measure(std::string_view line) {
+    const bool utf8 = counts_code_points(line);
+    const char* p = line.data();
+    const char* e = p + line.size();
+    std::size_t k = 0;
+    while (p < e) {
+        const char* comma = static_cast<const char*>(std::memchr(p, ',', static_cast<std::size_t>(e - p)));
+        if (!comma) break;
+        std::int64_t width = chars(p, static_cast<std::size_t>(comma - p), utf8) + 1;
+        if (k == widths_.size()) widths_.push_back(0);
+        widths_[k] = std::max(widths_[k], width);
+        ++k;
+        p = comma + 1;
+    }
+}
+
+CsvLayout::Result CsvLayout::lay_out(std::string_view line, int spacing, std::string& out) const {
+    const bool utf8 = counts_code_points(line);
+    if (chars(line.data(), line.size(), utf8) < 3) return Result::Blank;
+    out.clear();
+    const char* p = line.data();
+    const char* e = p + line.size();
+    std::size_t k = 0;
+    while (p < e) {
+        const char* comma = static_cast<const char*>(std::memchr(p, ',', static_cast<std::size_t>(e - p)));
+        if (!comma) break;
+        const auto n = static_cast<std::size_t>(comma - p);
+        const std::int64_t len = chars(p, n, utf8);
+        std::int64_t width = k < widths_.size() ? widths_[k] : 0;
+        width = std::max(width, len + 1);
+        const std::int64_t blanks = width + spacing - len;
+        if (blanks < 0) return Result::Failed;
+        out.append(p, n);
+        out.append(static_cast<std::size_t>(blanks), ' ');
+        ++k;
+        p = comma + 1;
+    }
+    out.append(p, static_cast<std::size_t>(e - p));
+    return Result::Laid;
+}
+
+}  // namespace rummix::search

@@ -1,0 +1,32 @@
+#pragma once
+// Comma Delimited records laid out as aligned columns. Every comma separates
+// (quotes mean nothing), nothing is trimmed. A measuring pass over the whole
+// file finds each column's width (its longest field + 1, counting only fields
+// that a comma follows); each line is then laid out with every field padded
+// to its column's width plus the spacing and the text after the last comma
+// left as it is. Lengths count characters: code points in UTF-8 lines, bytes
+// otherwise.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rummix::search {
+
+class CsvLayout {
+public:
+    void clear() { widths_.clear(); }
+    void measure(std::string_view line);
+    const std::vector<std::int64_t>& widths() const { return widths_; }
+
+    enum class Result { Laid, Blank, Failed };
+    // Blank: fewer than 3 characters. Failed: the spacing would leave a field
+    // fewer than zero blanks. A field with no measured width (or one longer
+    // than measured) takes its own length + 1.
+    Result lay_out(std::string_view line, int spacing, std::string& out) const;
+
+private:
+    std::vector<std::int64_t> widths_;
+};
+
+}  // namespace rummix::search

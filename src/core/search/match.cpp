@@ -1,0 +1,108 @@
+#include "search/match.h"
+
+#include <cstring>
+#include <set>
+
+#include "search/scan.h"
+#include "search/search_run.h"
+#include "search/text_case.h"
+
+namespace rummix::search {
+
+namespace {
+
+bool contains(std::string_view hay, std::string_view needle) {
+    if (needle.empty()) return true;
+    return ::memmem(hay.data(), hay.size(), needle.data(), needle.size()) != nullptr;
+}
+
+// How often a byte turns up in text and logs, roughly, per mille; the rarest
+// byte of a term makes the best candidate.
+int byte_weight(unsigned char b) {
+    static const char* const kOrder = " etaoinsrhldcumfpgwybvkxjqz";  // most to least common
+    if (b >= 'A' && b <= 'Z') return byte_weight(static_cast<unsigned char>(b + 32)) / 8 + 1;
+    if (b >= 'a' && b <= 'z') {
+        const char* at = std::strchr(kOrder, b);
+        return 200 - static_cast<int>(at - kOrder) * 7;
+    }
+    if (b == ' ') return 400;
+    if (b >= '0' && b <= '9') return 60;
+    if (b == '.' || b == ',' || b == ':' || b == '-' || b == '/' || b == '=' || b == '_') return 40;
+    if (b < 0x80) return 10;
+    return 5;
+}
+
+}  // namespace
+
+Matcher::Matcher(const Terms& terms) {
+    const std::string* src[4] = {&terms.find, &terms.and1, &terms.and2, &terms.not_term};
+    for (int i = 0; i < 4; ++i) {
+        terms_[i] = to_upper(*src[i]);
+        if (!src[i]->empty()) empty_ = false;
+    }
+    choose_candidates();
+}
+
+void Matcher::choose_candidates() {
+    // For each character of a required term, the first bytes of everything
+    // that upper-cases to it: a record without any of them cannot hold the term.
+    int best_weight = 0;
+    for (int t = 0; t < 3; ++t) {
+        const std::string& term = terms_[t];
+        const auto* s = reinterpret_cast<const unsigned char*>(term.data());
+        std::size_t i = 0;
+        while (i < term.size()) {
+            char32_t c;
+            int len = decode_utf8(s + i, term.size() - i, c);
+            std::set<unsigned char> leads;
+            if (len == 0) {
+                // A byte that is not UTF-8 could meet a byte of some upper-cased
+                // character: no use as a candidate.
+                ++i;
+                continue;
+            }
+            {
+                char enc[4];
+                encode_utf8(c, enc);
+                leads.insert(static_cast<unsigned char>(enc[0]));
+                for (char32_t p : code_points_upper_to(c)) {
+                    encode_utf8(p, enc);
+                    leads.insert(static_cast<unsigned char>(enc[0]));
+                }
+            }
+            i += static_cast<std::size_t>(len);
+            if (leads.size() > 4) continue;
+            int weight = 0;
+            for (unsigned char b : leads) weight += byte_weight(b);
+            if (candidates_.empty() || weight < best_weight) {
+                best_weight = weight;
+                candidates_.assign(leads.begin(), leads.end());
+            }
+        }
+    }
+}
+
+bool Matcher::test_upper(std::string_view r) const {
+    if (empty_) return true;
+    if (!terms_[0].empty() && !contains(r, terms_[0])) return false;
+    if (!terms_[1].empty() && !contains(r, terms_[1])) return false;
+    if (!terms_[2].empty() && !contains(r, terms_[2])) return false;
+    if (!terms_[3].empty() && contains(r, terms_[3])) return false;
+    return true;
+}
+
+bool Matcher::may_match(std::string_view record) const {
+    if (candidates_.empty()) return true;
+    const char* e = record.data() + record.size();
+    return scan::find_any(record.data(), e, candidates_.data(), static_cast<int>(candidates_.size())) != e;
+}
+
+bool Matcher::test(std::string_view record) {
+    if (empty_) return true;
+    if (!may_match(record)) return false;
+    scratch_.clear();
+    append_upper(record, scratch_);
+    return test_upper(scratch_);
+}
+
+}  // namespace rummix::search

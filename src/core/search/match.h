@@ -1,0 +1,43 @@
+#pragma once
+// The match test: a record is a result when it holds the FIND term and both
+// AND terms that were given and does not hold the NOT term; letter case is
+// ignored (see text_case.h) and no character has a special meaning. With all
+// four terms empty every record is a result.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rummix::search {
+
+struct Terms;
+
+class Matcher {
+public:
+    explicit Matcher(const Terms& terms);
+
+    bool empty_terms() const { return empty_; }
+
+    // Tests a record as read (upper-cases it into a scratch buffer).
+    bool test(std::string_view record);
+    // Tests a record that is already upper case.
+    bool test_upper(std::string_view upper_record) const;
+
+    // Bytes of which every matching record holds at least one (1 to 4 of
+    // them), so that records without any can be passed over unread; empty when
+    // the terms give no such set.
+    const std::vector<unsigned char>& candidates() const { return candidates_; }
+    // Whether the record holds a candidate byte (always true without candidates).
+    bool may_match(std::string_view record) const;
+
+    const std::string& term(int i) const { return terms_[i]; }
+
+private:
+    void choose_candidates();
+
+    std::string terms_[4];  // FIND, AND, AND, NOT, upper case
+    bool empty_ = true;
+    std::vector<unsigned char> candidates_;
+    std::string scratch_;
+};
+
+}  // namespace rummix::search

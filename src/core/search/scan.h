@@ -1,0 +1,27 @@
+#pragma once
+// Byte scanning for the search loop: line ends, candidate bytes and line
+// counts over a buffer. Vectorised (AVX2) where the processor has it, with a
+// portable version that gives the same answers.
+#include <cstdint>
+
+namespace rummix::search::scan {
+
+// First CR or LF in [p, e), or e.
+const char* find_line_end(const char* p, const char* e);
+
+// First byte in [p, e) equal to one of set[0..n) (1 <= n <= 4), or e.
+const char* find_any(const char* p, const char* e, const unsigned char* set, int n);
+
+// Line ends in [p, e): every LF, and every CR that is not followed by LF.
+// A CR at e - 1 counts as a line end.
+std::uint64_t count_line_ends(const char* p, const char* e);
+
+// Start of the line that holds position p: just after the last CR or LF in
+// [lo, p), or lo.
+const char* line_start(const char* lo, const char* p);
+
+// For tests: use the portable versions (false) or the best the processor has (true).
+void use_vector_code(bool on);
+bool vector_code_available();
+
+}  // namespace rummix::search::scan

@@ -1,0 +1,542 @@
+#include "search/search_run.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "base/paths.h"
+#include "base/text.h"
+#include "search/csv_layout.h"
+#include "search/match.h"
+#include "search/scan.h"
+#include "search/sentence.h"
+#include "search/source_reader.h"
+#include "search/text_case.h"
+
+namespace rummix::search {
+
+namespace {
+
+constexpr std::int64_t kWindowCapacity = 65535;
+constexpr std::int64_t kOverflowThreshold = 50500;
+const char* const kRunLocation = "Open_File_ForSearch";
+const char* const kMeasureLocation = " Function Examine CSV_FileParameters ";
+const char* const kLayoutLocation = " Function CVS_MakeTextString ";
+
+// A file written through a buffer; every failure carries the program's number.
+class OutFile {
+public:
+    ~OutFile() { close(); }
+
+    Error open(const std::string& host_path) {
+        close();
+        fd_ = ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd_ < 0) return error_from_errno(errno);
+        buf_.resize(256 * 1024);
+        used_ = 0;
+        return {};
+    }
+    bool is_open() const { return fd_ >= 0; }
+
+    Error write(std::string_view s) {
+        if (used_ + s.size() > buf_.size()) {
+            if (Error e = flush()) return e;
+            if (s.size() > buf_.size()) return write_all(s.data(), s.size());
+        }
+        std::memcpy(buf_.data() + used_, s.data(), s.size());
+        used_ += s.size();
+        return {};
+    }
+
+    Error flush() {
+        Error e = write_all(buf_.data(), used_);
+        used_ = 0;
+        return e;
+    }
+
+    // Flushes and closes; the first failure is returned.
+    Error close() {
+        if (fd_ < 0) return {};
+        Error e = flush();
+        if (::close(fd_) != 0 && !e) e = error_from_errno(errno);
+        fd_ = -1;
+        return e;
+    }
+
+private:
+    Error write_all(const char* p, std::size_t n) {
+        while (n > 0) {
+            ssize_t w = ::write(fd_, p, n);
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) return error_from_errno(errno);
+            p += w;
+            n -= static_cast<std::size_t>(w);
+        }
+        return {};
+    }
+
+    int fd_ = -1;
+    std::vector<char> buf_;
+    std::size_t used_ = 0;
+};
+
+// Copies from over to, through a temporary file beside to that is renamed
+// over it, so that a failed copy leaves to as it was.
+Error replace_with_copy(const std::string& from, const std::string& to) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return error_from_errno(errno);
+    std::string tmp = to + ".XXXXXX";
+    int out = ::mkstemp(tmp.data());
+    if (out < 0) {
+        int e = errno;
+        ::close(in);
+        return error_from_errno(e);
+    }
+    ::fchmod(out, 0644);
+    Error err;
+    std::vector<char> buf(256 * 1024);
+    for (;;) {
+        ssize_t n = ::read(in, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            err = error_from_errno(errno);
+            break;
+        }
+        if (n == 0) break;
+        const char* p = buf.data();
+        while (n > 0) {
+            ssize_t w = ::write(out, p, static_cast<std::size_t>(n));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) break;
+            p += w;
+            n -= w;
+        }
+        if (n > 0) {
+            err = error_from_errno(errno);
+            break;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0 && !err) err = error_from_errno(errno);
+    if (!err && ::rename(tmp.c_str(), to.c_str()) != 0) err = error_from_errno(errno);
+    if (err) ::unlink(tmp.c_str());
+    return err;
+}
+
+double steady_seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string digits(std::int64_t n) { return std::to_string(n); }
+
+}  // namespace
+
+std::string elapsed_text(double seconds) {
+    if (!(seconds > 0)) seconds = 0;
+    // A hair added so that 0.29 s is 29 hundredths, not 28.999...
+    auto h = static_cast<std::int64_t>(std::floor(seconds * 100 + 1e-7));
+    std::string s = std::to_string(h / 100);
+    int frac = static_cast<int>(h % 100);
+    if (frac != 0) {
+        s += '.';
+        s += static_cast<char>('0' + frac / 10);
+        if (frac % 10 != 0) s += static_cast<char>('0' + frac % 10);
+    }
+    return s;
+}
+
+std::string status_text(const Status& s) {
+    return "SEARCH STATUS:     Lines Searched:  " + digits(s.lines_searched) + "     %Done: " + s.percent +
+           "    Time: " + s.elapsed;
+}
+
+std::string final_status_text(const Status& s) {
+    return status_text(s) + "    Lines Found:   " + digits(s.lines_found);
+}
+
+std::string failure_status_text(const Status& s) {
+    return "STATUS:     Lines Searched:  " + digits(s.lines_searched) + "     %Done: " + s.percent +
+           "    Time: " + s.elapsed + "    Lines Found: " + digits(s.lines_found);
+}
+
+struct SearchRun::Impl {
+    enum class Phase { Start, Measuring, Open, Loop };
+
+    Impl(Options o, Sink& s) : opt(std::move(o)), sink(s), live(opt.live), matcher(opt.terms) {
+        if (!opt.clock) opt.clock = steady_seconds;
+        fast = opt.fast_path && !matcher.empty_terms() && !matcher.candidates().empty();
+    }
+
+    Options opt;
+    Sink& sink;
+    LiveOptions live;
+    Matcher matcher;
+    bool fast = false;
+
+    State state = State::Running;
+    Phase phase = Phase::Start;
+    bool stopped = false;
+    bool done = false;
+    Error error;
+    std::string location = kRunLocation;
+    std::string hard_line;
+
+    SourceReader src;
+    OutFile work;
+    std::uint64_t file_length = 0;
+    double start_time = 0;
+
+    std::int64_t lines = 0;
+    std::int64_t found = 0;
+    std::int64_t status_counter = 0;
+    std::int64_t results_length = 0;
+    Status status;
+    bool status_pending = false;
+
+    CsvLayout csv;
+    std::string csv_line;
+    std::string gathered;
+    std::string record_upper;
+    std::int64_t record_start = 0;
+    bool record_started = false;
+    std::string result;
+
+    // ---- ends ----
+
+    void close_files() {
+        src.close();
+        work.close();
+    }
+
+    void fail(Error e) {
+        close_files();
+        error = std::move(e);
+        state = State::Failed;
+    }
+
+    void finish() {
+        flush_status();
+        status.lines_searched = lines;
+        status.lines_found = found;
+        status.percent = "100";
+        sink.status(status);
+        src.close();
+        if (Error e = work.close()) return fail(e);
+        if (!opt.work_file.empty() && !opt.results_file.empty()) {
+            if (Error e = replace_with_copy(map_path(opt.work_file), map_path(opt.results_file))) return fail(e);
+        }
+        state = State::Finished;
+    }
+
+    // ---- status ----
+
+    void status_update(std::int64_t at_line, std::uint64_t offset) {
+        status.lines_searched = at_line;
+        status.lines_found = found;
+        std::uint64_t read = offset / 128 * 128;
+        __extension__ typedef unsigned __int128 u128;
+        status.percent = file_length == 0 ? "0" : std::to_string(static_cast<std::uint64_t>(
+                                                      static_cast<u128>(read) * 100 / file_length));
+        status.elapsed = elapsed_text(opt.clock() - start_time);
+        status_pending = true;
+    }
+
+    void flush_status() {
+        if (!status_pending) return;
+        status_pending = false;
+        sink.status(status);
+    }
+
+    // One counted line that ends at offset.
+    void count_line(std::uint64_t offset) {
+        ++lines;
+        ++status_counter;
+        if (live.status_interval > 0 && status_counter >= live.status_interval) {
+            status_counter = 0;
+            status_update(lines, offset);
+        }
+    }
+
+    // The n whole lines of [p, q), none of which holds a candidate byte.
+    void count_lines(const char* p, const char* q) {
+        auto n = static_cast<std::int64_t>(scan::count_line_ends(p, q));
+        if (n == 0) return;
+        const std::int64_t iv = live.status_interval;
+        if (iv <= 0 || status_counter + n < iv) {
+            lines += n;
+            status_counter += n;
+            return;
+        }
+        // Updates fall on lines first, first + iv, ... of the stretch; the last counts.
+        const std::int64_t first = std::max<std::int64_t>(1, iv - status_counter);
+        const std::int64_t last = first + (n - first) / iv * iv;
+        status_counter = n - last;
+        const char* at = q;  // just after the end of line `last`
+        for (std::int64_t k = n - last; k > 0; --k) {
+            const char* t = at - 1;
+            if (*t == '\n' && t > p && t[-1] == '\r') --t;
+            at = scan::line_start(p, t);
+        }
+        const std::int64_t before = lines;
+        lines += n;
+        status_update(before + last, src.offset_of(at));
+    }
+
+    // ---- results ----
+
+    void emit(std::string_view text) {
+        std::int64_t chars = 0;
+        if (opt.window_guard) {
+            chars = window_chars(text);
+            if (results_length + chars > kWindowCapacity) return fail(Error::of(err::OutOfMemory));
+        }
+        sink.result(text);
+        if (work.is_open()) {
+            if (Error e = work.write(text)) return fail(e);
+        }
+        ++found;
+        if (!opt.window_guard) return;
+        results_length += chars;
+        if (results_length > kOverflowThreshold && !live.search_to_end) {
+            state = State::Overflow;
+            return;
+        }
+        overflow_clear();
+    }
+
+    void overflow_clear() {
+        if (results_length > kOverflowThreshold && live.search_to_end) {
+            sink.clear_window();
+            results_length = 0;
+        }
+    }
+
+    void emit_line(std::string_view record) {
+        result.assign(record);
+        result += CRLF;
+        emit(result);
+    }
+
+    // ---- records ----
+
+    void sentence_step(std::string_view line) {
+        if (!record_started) {
+            record_start = lines;
+            record_started = true;
+        }
+        gathered.append(line);
+        gathered += CRLF;
+        if (!holds_period_ending(line) || !ends_record(line, live.endings)) return;
+        bool match = false;
+        if (matcher.may_match(gathered)) {
+            record_upper.clear();
+            append_upper(gathered, record_upper);
+            record_upper += CRLF;
+            match = matcher.test_upper(record_upper);
+        }
+        gathered.clear();
+        record_started = false;
+        if (!match) return;
+        result = "Line = ";
+        result += digits(record_start);
+        result += CRLF;
+        result += record_upper;
+        emit(result);
+    }
+
+    // One line as read, through the mode's record step, the test and the result.
+    void process_line(std::string_view line, std::uint64_t end_offset) {
+        const Mode mode = live.mode;
+        std::string_view record = line;
+        if (mode == Mode::Csv) {
+            location = kLayoutLocation;
+            switch (csv.lay_out(line, live.csv_spacing, csv_line)) {
+            case CsvLayout::Result::Blank: sink.blank_line(lines); return;
+            case CsvLayout::Result::Failed:
+                hard_line.assign(line);
+                error = Error::of(5);
+                state = State::HardError;
+                return;
+            case CsvLayout::Result::Laid: record = csv_line; break;
+            }
+        }
+        count_line(end_offset);
+        if (matcher.empty_terms()) return emit_line(record);
+        if (mode == Mode::Sentence) return sentence_step(record);
+        if (matcher.test(record)) emit_line(record);
+    }
+
+    // ---- phases ----
+
+    void begin() {
+        location = kRunLocation;
+        if (live.mode == Mode::Csv) {
+            location = kMeasureLocation;
+            csv.clear();
+            sink.measuring(true);
+            if (Error e = src.open(map_path(opt.source), opt.read_buffer)) {
+                sink.measuring(false);
+                return fail(e);
+            }
+            phase = Phase::Measuring;
+            return;
+        }
+        phase = Phase::Open;
+    }
+
+    void measure_some() {
+        std::string_view line;
+        std::uint64_t off;
+        Error e;
+        for (int i = 0; i < 4096; ++i) {
+            if (!src.next_line(line, off, e)) {
+                src.close();
+                sink.measuring(false);
+                if (e) return fail(e);
+                phase = Phase::Open;
+                return;
+            }
+            csv.measure(line);
+        }
+    }
+
+    void open_files() {
+        if (!opt.work_file.empty()) {
+            if (Error e = work.open(map_path(opt.work_file))) return fail(e);
+        }
+        const std::string host = map_path(opt.source);
+        struct stat st;
+        if (::stat(host.c_str(), &st) != 0) return fail(error_from_errno(errno));
+        if (S_ISDIR(st.st_mode)) return fail(Error::of(err::PathFileAccess));
+        phase = Phase::Loop;
+        if (st.st_size == 0) {
+            sink.note("No data in file - zero lenth.\r\n");
+            done = true;
+            return;
+        }
+        if (Error e = src.open(host, opt.read_buffer)) return fail(e);
+        file_length = src.length();
+        start_time = opt.clock();
+    }
+
+    // Text mode over the whole lines in the buffer: stretches without a
+    // candidate byte are only counted.
+    void fast_stretch(const char* p, const char* r, std::chrono::steady_clock::time_point deadline,
+                      bool one) {
+        const auto& cand = matcher.candidates();
+        const int nc = static_cast<int>(cand.size());
+        int tested = 0;
+        while (p < r) {
+            const char* c = scan::find_any(p, r, cand.data(), nc);
+            if (c == r) {
+                count_lines(p, r);
+                src.consume_to(r);
+                return;
+            }
+            const char* ls = scan::line_start(p, c);
+            count_lines(p, ls);
+            const char* le = scan::find_line_end(c, r);
+            const char* next = le + 1;
+            if (*le == '\r' && next < r && *next == '\n') ++next;
+            src.consume_to(next);
+            process_line(std::string_view(ls, static_cast<std::size_t>(le - ls)), src.offset_of(next));
+            p = next;
+            if (state != State::Running || stopped || live.mode != Mode::Text || one) return;
+            if (++tested % 64 == 0 && std::chrono::steady_clock::now() >= deadline) return;
+        }
+    }
+
+    void loop_unit(std::chrono::steady_clock::time_point deadline, bool one) {
+        if (done) return finish();
+        if (fast && live.mode == Mode::Text) {
+            const char* b = src.begin();
+            const char* r = src.whole_end();
+            if (r > b) return fast_stretch(b, r, deadline, one);
+        }
+        std::string_view line;
+        std::uint64_t off;
+        Error e;
+        if (!src.next_line(line, off, e)) {
+            if (e) return fail(e);
+            done = true;
+            return finish();
+        }
+        process_line(line, off);
+    }
+
+    State step(std::chrono::nanoseconds budget) {
+        if (stopped && (state == State::Running || state == State::Overflow || state == State::HardError)) {
+            close_files();
+            state = State::Stopped;
+        }
+        if (state != State::Running) return state;
+        const auto deadline = std::chrono::steady_clock::now() + budget;
+        const bool one = budget.count() <= 0;
+        for (unsigned units = 1; state == State::Running && !stopped; ++units) {
+            switch (phase) {
+            case Phase::Start: begin(); break;
+            case Phase::Measuring: measure_some(); break;
+            case Phase::Open: open_files(); break;
+            case Phase::Loop: loop_unit(deadline, one); break;
+            }
+            if (one) break;
+            if (units % 16 == 0 && std::chrono::steady_clock::now() >= deadline) break;
+        }
+        if (stopped && state == State::Running) {
+            close_files();
+            state = State::Stopped;
+        }
+        if (state != State::Failed) flush_status();
+        return state;
+    }
+};
+
+SearchRun::SearchRun(Options options, Sink& sink) : impl_(std::make_unique<Impl>(std::move(options), sink)) {}
+SearchRun::~SearchRun() = default;
+
+State SearchRun::step(std::chrono::nanoseconds budget) { return impl_->step(budget); }
+
+void SearchRun::set_live(const LiveOptions& live) { impl_->live = live; }
+
+void SearchRun::answer_overflow(bool stop, bool search_to_end) {
+    Impl& m = *impl_;
+    if (m.state != State::Overflow) return;
+    m.live.search_to_end = search_to_end;
+    if (!stop) m.results_length = 0;
+    m.state = State::Running;
+    m.overflow_clear();
+    if (stop) m.done = true;
+}
+
+void SearchRun::resume_after_hard_error() {
+    Impl& m = *impl_;
+    if (m.state != State::HardError) return;
+    m.error = {};
+    m.state = State::Running;
+    m.sink.blank_line(m.lines);
+}
+
+void SearchRun::stop() {
+    Impl& m = *impl_;
+    if (m.state == State::Finished || m.state == State::Failed || m.state == State::Stopped) return;
+    m.stopped = true;
+    m.close_files();
+}
+
+State SearchRun::state() const { return impl_->state; }
+const Status& SearchRun::status() const { return impl_->status; }
+const Error& SearchRun::error() const { return impl_->error; }
+const std::string& SearchRun::location() const { return impl_->location; }
+const std::string& SearchRun::hard_error_line() const { return impl_->hard_line; }
+std::int64_t SearchRun::results_length() const { return impl_->results_length; }
+std::int64_t SearchRun::lines_searched() const { return impl_->lines; }
+std::int64_t SearchRun::lines_found() const { return impl_->found; }
+
+}  // namespace rummix::search

@@ -1,0 +1,22 @@
+#pragma once
+// Sentence records: lines are gathered until a line that ends a sentence.
+#include <string_view>
+
+#include "app/state.h"
+
+namespace rummix::search {
+
+// A full stop followed by a blank, or a full stop as the line's last character.
+bool holds_period_ending(std::string_view line);
+
+// Whether a line that holds a period ending ends the record under the given
+// flags. Each flag governs its own test:
+//   fixed exclamation, exclamation: "! " or a final "!";
+//   exclamation/quote: '!' followed by '"' anywhere;
+//   period/quote: '.' followed by '"' anywhere;
+//   question: "? " or a final "?";
+//   question/quote: '?' followed by '"' anywhere;
+//   period: the period ending itself.
+bool ends_record(std::string_view line, const SentenceEndings& endings);
+
+}  // namespace rummix::search

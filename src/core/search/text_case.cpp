@@ -1,0 +1,182 @@
+#include "search/text_case.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "search/case_table.h"
+
+namespace rummix::search {
+
+namespace {
+
+constexpr std::array<char, 128> make_ascii_upper() {
+    std::array<char, 128> t{};
+    for (int i = 0; i < 128; ++i) t[i] = static_cast<char>(i >= 'a' && i <= 'z' ? i - 32 : i);
+    return t;
+}
+constexpr std::array<char, 128> kAsciiUpper = make_ascii_upper();
+
+inline bool cont(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Eight bytes at a time: true when none of them has its top bit set.
+inline bool ascii8(const unsigned char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return (w & 0x8080808080808080ull) == 0;
+}
+
+}  // namespace
+
+char32_t upper_code_point(char32_t c) {
+    if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 32 : c;
+    const CasePair* b = kUpperTable;
+    const CasePair* e = kUpperTable + kUpperTableSize;
+    const CasePair* it = std::lower_bound(b, e, c, [](const CasePair& p, char32_t v) { return p.from < v; });
+    return (it != e && it->from == c) ? it->to : c;
+}
+
+std::vector<char32_t> code_points_upper_to(char32_t u) {
+    std::vector<char32_t> out;
+    if (upper_code_point(u) == u) out.push_back(u);
+    if (u >= 'A' && u <= 'Z') out.push_back(u + 32);
+    for (std::size_t i = 0; i < kUpperTableSize; ++i)
+        if (kUpperTable[i].to == u) out.push_back(kUpperTable[i].from);
+    return out;
+}
+
+int decode_utf8(const unsigned char* s, std::size_t n, char32_t& c) {
+    unsigned char b0 = s[0];
+    if (b0 < 0x80) {
+        c = b0;
+        return 1;
+    }
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        if (n < 2 || !cont(s[1])) return 0;
+        c = (char32_t(b0 & 0x1F) << 6) | (s[1] & 0x3F);
+        return 2;
+    }
+    if (b0 >= 0xE0 && b0 <= 0xEF) {
+        if (n < 3 || !cont(s[1]) || !cont(s[2])) return 0;
+        if (b0 == 0xE0 && s[1] < 0xA0) return 0;  // overlong
+        if (b0 == 0xED && s[1] > 0x9F) return 0;  // surrogates
+        c = (char32_t(b0 & 0x0F) << 12) | (char32_t(s[1] & 0x3F) << 6) | (s[2] & 0x3F);
+        return 3;
+    }
+    if (b0 >= 0xF0 && b0 <= 0xF4) {
+        if (n < 4 || !cont(s[1]) || !cont(s[2]) || !cont(s[3])) return 0;
+        if (b0 == 0xF0 && s[1] < 0x90) return 0;  // overlong
+        if (b0 == 0xF4 && s[1] > 0x8F) return 0;  // beyond U+10FFFF
+        c = (char32_t(b0 & 0x07) << 18) | (char32_t(s[1] & 0x3F) << 12) | (char32_t(s[2] & 0x3F) << 6) |
+            (s[3] & 0x3F);
+        return 4;
+    }
+    return 0;
+}
+
+int encode_utf8(char32_t c, char* out) {
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (c >> 12));
+        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (c >> 18));
+    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
+void append_upper(std::string_view text, std::string& out) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    const std::size_t start = out.size();
+    out.resize(start + n);  // upper case may grow a character; handled below
+    char* w = out.data() + start;
+    std::size_t i = 0;
+    while (i < n) {
+        unsigned char b = s[i];
+        if (b < 0x80) {
+            *w++ = kAsciiUpper[b];
+            ++i;
+            continue;
+        }
+        char32_t c;
+        int len = decode_utf8(s + i, n - i, c);
+        if (len == 0) {  // not UTF-8: the byte as it is
+            *w++ = static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        char32_t u = upper_code_point(c);
+        if (u == c) {
+            std::memcpy(w, s + i, len);
+            w += len;
+        } else {
+            char enc[4];
+            int ulen = encode_utf8(u, enc);
+            std::size_t used = static_cast<std::size_t>(w - out.data());
+            std::size_t need = used + static_cast<std::size_t>(ulen) + (n - i - len);
+            if (need > out.size()) {
+                out.resize(need);
+                w = out.data() + used;
+            }
+            std::memcpy(w, enc, ulen);
+            w += ulen;
+        }
+        i += len;
+    }
+    out.resize(static_cast<std::size_t>(w - out.data()));
+}
+
+std::string to_upper(std::string_view text) {
+    std::string out;
+    append_upper(text, out);
+    return out;
+}
+
+bool is_ascii(std::string_view text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t n = text.size(), i = 0;
+    for (; i + 8 <= n; i += 8)
+        if (!ascii8(s + i)) return false;
+    for (; i < n; ++i)
+        if (s[i] >= 0x80) return false;
+    return true;
+}
+
+bool is_valid_utf8(std::string_view text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t n = text.size(), i = 0;
+    while (i < n) {
+        if (i + 8 <= n && ascii8(s + i)) {
+            i += 8;
+            continue;
+        }
+        char32_t c;
+        int len = decode_utf8(s + i, n - i, c);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
+std::int64_t window_chars(std::string_view text) {
+    if (is_ascii(text) || !is_valid_utf8(text)) return static_cast<std::int64_t>(text.size());
+    std::int64_t count = 0;
+    for (unsigned char b : text)
+        if (!cont(b)) ++count;
+    return count;
+}
+
+}  // namespace rummix::search

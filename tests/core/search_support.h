@@ -1,0 +1,81 @@
+#pragma once
+// Shared helpers for the search tests: a scratch directory, files in it and a
+// sink that records everything the run pushes.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "search/search_run.h"
+
+namespace rummix::search::testing {
+
+struct TempDir {
+    std::string root;
+    TempDir() {
+        char tmpl[] = "/tmp/rummix-search-XXXXXX";
+        root = ::mkdtemp(tmpl);
+    }
+    ~TempDir() { std::system(("rm -rf '" + root + "'").c_str()); }
+    std::string path(const std::string& name) const { return root + "/" + name; }
+    std::string write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+        return path(name);
+    }
+};
+
+inline std::string read_file(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline bool file_exists(const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0;
+}
+
+struct RecordingSink : Sink {
+    std::vector<std::string> results;
+    std::vector<Status> statuses;
+    std::vector<std::string> notes;
+    std::vector<std::int64_t> blanks;
+    std::vector<bool> measuring_calls;
+    std::string window;  // what the results window would show
+    int clears = 0;
+
+    void result(std::string_view text) override {
+        results.emplace_back(text);
+        window += text;
+    }
+    void status(const Status& s) override { statuses.push_back(s); }
+    void note(std::string_view t) override { notes.emplace_back(t); }
+    void blank_line(std::int64_t n) override { blanks.push_back(n); }
+    void clear_window() override {
+        ++clears;
+        window.clear();
+    }
+    void measuring(bool b) override { measuring_calls.push_back(b); }
+
+    std::string all() const {
+        std::string s;
+        for (const auto& r : results) s += r;
+        return s;
+    }
+};
+
+// Steps a run until it needs its caller or ends.
+inline State run_to_end(SearchRun& run, std::chrono::nanoseconds budget = std::chrono::milliseconds(50)) {
+    State s;
+    do s = run.step(budget);
+    while (s == State::Running);
+    return s;
+}
+
+}  // namespace rummix::search::testing
