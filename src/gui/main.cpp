@@ -1,6 +1,16 @@
 #include <QApplication>
 
+#include "app/application.h"
+#include "platform/qt_desktop.h"
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    // The program ends through its Exit items or by closing the main window;
+    // a re-read of the configuration closes the main window and opens it again.
+    QApplication::setQuitOnLastWindowClosed(false);
+    rummix::QtDesktop desktop;
+    rummix::Application rummix_app(desktop);
+    if (!rummix_app.start()) return 0;
+    if (rummix_app.ended()) return 0;
+    return app.exec();
 }

@@ -1,0 +1,95 @@
+#include "app/application.h"
+
+#include <QAction>
+#include <QLineEdit>
+
+#include "app/form1.h"
+#include "app/startup_sequence.h"
+#include "base/paths.h"
+#include "base/text.h"
+#include "platform/desktop.h"
+
+namespace rummix {
+
+Application::Application(Desktop& desktop, QObject* parent) : QObject(parent), desktop_(desktop) {}
+
+Application::~Application() { delete form_; }
+
+bool Application::start() { return build_window(); }
+
+bool Application::reload() {
+    if (form_) {
+        Form1* old = form_;
+        form_ = nullptr;
+        old->hide();
+        old->deleteLater();  // the caller may be one of its children
+    }
+    return build_window();
+}
+
+bool Application::build_window() {
+    auto* form = new Form1(state_);
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    form_ = form;
+
+    connect(form, &Form1::closeRequested, this, &Application::exit_program);
+    QAction* command_line = form->action("mnuCommandLine");
+    connect(command_line, &QAction::triggered, this, &Application::take_command_line_file);
+    command_line->setEnabled(true);
+    for (const char* name : {"mnuExit", "mnuExitTop"}) {
+        QAction* exit = form->action(name);
+        connect(exit, &QAction::triggered, this, &Application::exit_program);
+        exit->setEnabled(true);
+    }
+
+    attach_features(*form);
+
+    if (!run_startup(*form, state_, desktop_)) {
+        ended_ = true;
+        return false;
+    }
+    form->show();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// FEATURES ATTACH HERE. Every newly built main window passes through this one
+// place before its start-up runs (at program start and after each re-read of
+// the configuration). Controllers and dialog openers find their controls and
+// actions by objectName, connect them and enable their actions. Give them the
+// window as parent, so that they go with it when it is rebuilt; they share
+// state_ and desktop_, which outlive every window.
+// ---------------------------------------------------------------------------
+void Application::attach_features(Form1& form) {
+    (void)form;
+}
+
+void Application::take_command_line_file() {
+    if (!form_) return;
+    const std::string source = ascii_lower(desktop_.command_line().toStdString());
+    state_.source_path = source;
+    QLineEdit* box = form_->line_edit("FileBox_Name");
+    box->setText(QString::fromStdString(source));
+    if (source.empty()) {
+        desktop_.message_box(QStringLiteral("No File was specified on the command line !\r\n\r\n"
+                                            "Use the FILE MENU to select a file"));
+        return;
+    }
+    box->setText(QString::fromStdString(source));
+    Error e;
+    const std::string date = file_date_text(source, e);
+    if (e) {
+        desktop_.message_box(QString::fromStdString(common_error_message(e, state_.location_text)));
+        return;
+    }
+    form_->line_edit("file_Date_box")->setText(QString::fromStdString(date));
+}
+
+void Application::exit_program() {
+    if (ended_) return;
+    ended_ = true;
+    desktop_.set_busy_pointer(false);
+    desktop_.end_program();
+}
+
+}  // namespace rummix

@@ -1,0 +1,363 @@
+// The main window and its start-up, driven through the recording desktop.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "app/application.h"
+#include "app/form1.h"
+#include "fake_desktop.h"
+
+using namespace rummix;
+using rummix::test::FakeDesktop;
+
+namespace {
+
+// A program directory (with a mixed-case name, so that its upper-cased form
+// differs from the real one) and the desktop that reports it.
+struct Fixture {
+    QTemporaryDir root;
+    QString dir;
+    FakeDesktop desktop;
+    std::unique_ptr<Application> app;
+
+    Fixture() {
+        dir = root.path() + QStringLiteral("/RunDir");
+        QDir().mkpath(dir);
+        desktop.program_dir = dir;
+        desktop.environment = {QStringLiteral("HOME=/home/user"), QStringLiteral("PATH=/bin")};
+    }
+    void write(const QString& name, const QByteArray& content) {
+        QFile f(dir + QLatin1Char('/') + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    void config(const QByteArray& lines) { write(QStringLiteral("Rummix.ini"), "RUMMIX32 test\r\n" + lines); }
+    bool start() {
+        app = std::make_unique<Application>(desktop);
+        return app->start();
+    }
+    Form1& form() { return *app->window(); }
+    QString box(const char* name) { return form().line_edit(name)->text(); }
+    QString panel(int n) { return form().panel(n)->text(); }
+    QStringList prompts() const {
+        QStringList out;
+        for (const auto& m : desktop.messages) out << m.prompt;
+        return out;
+    }
+};
+
+QColor back(QWidget* w) { return w->palette().color(QPalette::Window); }
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void startsWithoutConfiguration();
+    void readsConfigurationFromUpperCasedDirectory();
+    void configurationErrorsAreReportedAndStartUpGoesOn();
+    void unwritableTempDirectoryEndsProgram();
+    void screenPercentSizesAndPlacesWindow();
+    void commandLineFile_data();
+    void commandLineFile();
+    void missingCommandLineFileDoesNotStopStartUp();
+    void bankSelectShowsOneBank();
+    void menuBarHoldsEveryItem();
+    void commandLineMenuItem();
+    void exitItemsEndWithoutWriting();
+    void rereadBuildsNewWindowAndCarriesSettings();
+};
+
+void TestMainWindow::startsWithoutConfiguration() {
+    Fixture f;
+    QVERIFY(f.start());
+    AppState& s = f.app->state();
+
+    QCOMPARE(f.desktop.messages.size(), size_t(1));
+    QVERIFY(f.desktop.messages[0].prompt.startsWith(QStringLiteral("Oops ! No RUMMIX.INI file in directory:   ") + f.dir));
+    QCOMPARE(f.form().pad_text()->toPlainText(),
+             QStringLiteral("Missing initialization file: \\RUMMIX.INI  While loading. \n"));
+    QCOMPARE(QString::fromStdString(s.program_dir), QString());
+    QCOMPARE(QString::fromStdString(s.system_temp_dir), f.dir);  // no TEMP entry: the run directory
+    QCOMPARE(f.box("Target_FileNameBox"), QStringLiteral("\\save.rmx"));
+
+    const QStringList panels{"Lines: ", "%Done: ", "Time: ", "Found:", "Mode: Text/Normal", "Bank 1", "Path: ", "Temp: "};
+    for (int i = 0; i < 8; ++i) QCOMPARE(f.panel(i + 1), panels[i]);
+    QCOMPARE(f.form().panel(7)->width(), px(4200));
+
+    QCOMPARE(f.form().windowTitle(), QStringLiteral("RUMMIX32 Rev 3.19 "));
+    QCOMPARE(f.form().background(), 0x00C0FFC0u);
+    QCOMPARE(back(f.form().label("Label1")), QColor(0xC0, 0xFF, 0xC0));
+    QCOMPARE(QFontInfo(f.form().pad_text()->font()).family(), QStringLiteral("Liberation Mono"));
+    QCOMPARE(f.form().line_edit("HeaderBar")->font().family(), f.form().pad_text()->font().family());
+    QVERIFY(f.form().isVisible());
+    QVERIFY(!f.form().status_box()->isVisible());
+
+    QCOMPARE(s.settings.status_interval, 50);
+    QCOMPARE(s.settings.font_face, std::string("COURIER NEW"));
+    QVERIFY(s.settings.show_tips);
+    QCOMPARE(f.form().file_button(1)->text(), QString());  // "File01" has no dot
+}
+
+void TestMainWindow::readsConfigurationFromUpperCasedDirectory() {
+    Fixture f;
+    f.desktop.environment = {QStringLiteral("FULTEMP=/nowhere"), QStringLiteral("Temp=  ") + f.dir};
+    f.config("BACKGROUND_COLOR_CHOICE = LIGHT BLUE\r\nDEFAULT_FONT_SIZE = 14\r\nDEFAULT_FONT = ARIAL\r\n"
+             "FIND_FILE01 = C:\\Data\\Phone.TXT\r\nFIND_FILE12 = c:\\data\\archive.2023.log\r\n"
+             "FILE EXTENSION AUTO DETECT MODE = TRUE\r\nSTATUSBARCHANGESONLINESEQUAL =2000\r\n");
+    QVERIFY(f.start());
+    AppState& s = f.app->state();
+
+    QCOMPARE(f.prompts(), QStringList());
+    const QString upper = f.dir.toUpper();
+    QVERIFY(upper != f.dir);
+    QCOMPARE(QString::fromStdString(s.program_dir), upper);
+    QCOMPARE(QString::fromStdString(s.system_temp_dir), upper);
+    QCOMPARE(f.panel(7), QStringLiteral("Path: ") + upper);
+    QCOMPARE(f.panel(5), QStringLiteral("Mode: Text/Auto"));
+    QCOMPARE(f.box("Target_FileNameBox"), f.dir.toLower() + QStringLiteral("\\save.rmx"));
+    QCOMPARE(f.form().pad_text()->toPlainText(),
+             QStringLiteral("Showing Search status every 2000 line increment as set in Rummix.ini\n"));
+
+    QCOMPARE(f.form().background(), 0x00FFFFC0u);
+    QCOMPARE(f.form().pad_text()->font().pointSize(), 14);
+    QCOMPARE(f.form().line_edit("HeaderBar")->font().pointSize(), 14);
+    QCOMPARE(QFontInfo(f.form().pad_text()->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(f.form().file_button(1)->text(), QStringLiteral("PHONE"));
+    QCOMPARE(f.form().file_button(12)->text(), QStringLiteral("ARCHIVE.20"));
+}
+
+void TestMainWindow::configurationErrorsAreReportedAndStartUpGoesOn() {
+    Fixture f;
+    f.config("PERCENT_SCREENSIZE = 99999\r\nBACKGROUND_COLOR_CHOICE = LIGHT ORANGE\r\n");
+    QVERIFY(f.start());
+    QCOMPARE(f.prompts(),
+             QStringList{QStringLiteral("Error #  6\r\nOverflow\r\nLoad Rummix Main Form\r\non line#      ")});
+    QCOMPARE(f.form().background(), 0x00C0E0FFu);  // the lines after the faulty one still count
+    QCOMPARE(f.app->state().settings.screen_percent, 0);
+}
+
+void TestMainWindow::unwritableTempDirectoryEndsProgram() {
+    Fixture f;
+    f.config("SET TEMP = " + f.dir.toUtf8() + "/missing\r\n");
+    QVERIFY(!f.start());
+    QVERIFY(f.desktop.ended);
+    QCOMPARE(f.desktop.messages.size(), size_t(1));
+    QVERIFY(f.desktop.messages[0].prompt.contains(QStringLiteral("is specified in this INI file as your Temp directory")));
+    QVERIFY(!f.form().isVisible());
+}
+
+void TestMainWindow::screenPercentSizesAndPlacesWindow() {
+    Fixture f;
+    f.config("PERCENT_SCREENSIZE = 50\r\nSCREEN_TOPEDGE = 150\r\nSCREEN_LEFTEDGE = 300\r\n");
+    QVERIFY(f.start());
+    const QRect screen = f.form().screen()->geometry();
+    QCOMPARE(f.form().width(), px(twips(screen.width()) / 2));
+    QCOMPARE(f.form().height(), px(twips(screen.height()) / 2));
+    QCOMPARE(f.form().pad_text()->width(), f.form().width() - px(330));
+    QCOMPARE(f.form().line_edit("HeaderBar")->width(), f.form().pad_text()->width() - px(255));
+    QCOMPARE(f.form().pos(), screen.topLeft() + QPoint(px(300), px(150)));  // not centred
+}
+
+void TestMainWindow::commandLineFile_data() {
+    QTest::addColumn<QString>("file");      // created in the program directory
+    QTest::addColumn<QString>("command");   // %1 stands for the program directory
+    QTest::addColumn<QString>("expected");  // SOURCE box, %1 lower-cased
+    QTest::newRow("blanks before the name") << "Notes.txt" << "  %1/Notes.TXT" << "%1/notes.txt";
+    QTest::newRow("upper-case name") << "Notes.txt" << "%U/NOTES.TXT" << "%1/notes.txt";
+    QTest::newRow("blanks inside the name") << "My Notes.txt" << "%1/My Notes.txt" << "%1/my notes.txt";
+    QTest::newRow("a directory") << "" << "%1" << "%1";
+}
+
+void TestMainWindow::commandLineFile() {
+    QFETCH(QString, file);
+    QFETCH(QString, command);
+    QFETCH(QString, expected);
+    Fixture f;
+    if (!file.isEmpty()) f.write(file, "x\r\n");
+    f.desktop.cmdline = QString(command).replace("%1", f.dir).replace("%U", f.dir.toUpper());
+    QVERIFY(f.start());
+    const QString source = QString(expected).replace("%1", f.dir.toLower());
+    QCOMPARE(f.box("FileBox_Name"), source);
+    QCOMPARE(QString::fromStdString(f.app->state().source_path), source);
+    QCOMPARE(f.desktop.messages.size(), size_t(1));  // only the missing-configuration box
+    QVERIFY(QRegularExpression("^\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d$").match(f.box("file_Date_box")).hasMatch());
+}
+
+void TestMainWindow::missingCommandLineFileDoesNotStopStartUp() {
+    Fixture f;
+    f.config("FIND_FILE03 = c:\\temp\\temp.rmx\r\nBACKGROUND_COLOR_CHOICE = LIGHT YELLOW\r\n");
+    f.desktop.cmdline = f.dir + QStringLiteral("/Absent.txt");
+    QVERIFY(f.start());
+    QCOMPARE(f.prompts(),
+             QStringList{QStringLiteral("Error #  53\r\nFile not found\r\nLoad Rummix Main Form\r\non line#      ")});
+    QCOMPARE(f.box("FileBox_Name"), f.dir.toLower() + QStringLiteral("/absent.txt"));
+    QCOMPARE(f.box("file_Date_box"), QString());
+    // Every later step was still done.
+    QCOMPARE(f.box("Target_FileNameBox"), f.dir.toLower() + QStringLiteral("\\save.rmx"));
+    QCOMPARE(f.form().file_button(3)->text(), QStringLiteral("TEMP"));
+    QCOMPARE(f.panel(6), QStringLiteral("Bank 1"));
+    QCOMPARE(f.form().background(), 0x00C0FFFFu);
+    QCOMPARE(f.form().windowTitle(), QStringLiteral("RUMMIX32 Rev 3.19 "));
+}
+
+void TestMainWindow::bankSelectShowsOneBank() {
+    Fixture f;
+    QVERIFY(f.start());
+    for (int n = 1; n <= 40; ++n) QCOMPARE(f.form().file_button(n)->isVisible(), n <= 10);
+    QCOMPARE(f.form().file_button(21)->objectName(), QStringLiteral("File21button"));
+    QCOMPARE(f.form().file_button(20)->objectName(), QStringLiteral("File20Button"));
+    QCOMPARE(f.form().file_button(16)->geometry(), f.form().file_button(6)->geometry());
+
+    QTest::mouseClick(f.form().button("Bank3select"), Qt::LeftButton);
+    for (int n = 1; n <= 40; ++n) QCOMPARE(f.form().file_button(n)->isVisible(), n >= 21 && n <= 30);
+    for (int b = 1; b <= 4; ++b)
+        QCOMPARE(back(f.form().label(QByteArray("BankLbl" + QByteArray::number(b)).constData())),
+                 b == 3 ? QColor(0, 255, 0) : QColor(0, 0, 0));
+    QCOMPARE(f.panel(6), QStringLiteral("Bank 3"));
+    QCOMPARE(f.app->state().current_bank, 3);
+}
+
+void TestMainWindow::menuBarHoldsEveryItem() {
+    Fixture f;
+    QVERIFY(f.start());
+    const char* names[] = {
+        "mnuAppendTarget", "mnuCopyTarget", "mnuCommandLine", "mnuSelectSource", "mnuSelectTarget",
+        "mnuSourceLastResults", "mnuMakeDirectory", "mnuPrint", "mnuSendWordText", "mnuSendWordFile",
+        "mnuSendExcelText", "mnuSendExcelFile", "mnuExit", "mnuClearAll", "mnuCopy", "mnuEditIni",
+        "mnuReReadIni", "mnuPaste", "mnuPasteTimeDate", "mnuPasteTimeDateSource", "mnuSelectAll",
+        "mnuFontSize5", "mnuFontSize6", "mnuFontSize85", "mnuFontSize10", "mnuFontSize12", "mnuFontSize14",
+        "mnuFontSize16", "mnuFontArial", "mnuFontCourier", "mnuFontTimes", "mnuFind1", "mnuFind2", "mnuFind3",
+        "mnuFindNext", "SetNoPromptSearch", "Set_PromptSearch", "mnuCallTips", "mnuEnableTips",
+        "mnuDefineBrowser", "Option_Endings", "mnuBackBlue", "mnuBackGreen", "mnuBackOrange", "mnuBackYellow",
+        "mnuWebOptions", "mnuWordPath", "mnuExcelPath", "mnuDefineTempDir", "mnuScreenPercent",
+        "Opt_FileProccessing", "mnuBrowseHome", "mnuBrowseSearchables", "mnuHelpRummix", "mnuAbout",
+        "HelpTips", "Help_UseFileButtons", "mnuExitTop"};
+    for (const char* name : names) QVERIFY2(f.form().action(name), name);
+    // Only what this window does itself is enabled before features attach.
+    QStringList enabled;
+    for (QAction* a : f.form().findChildren<QAction*>())
+        if (!a->objectName().isEmpty() && a->isEnabled() && !a->menu()) enabled << a->objectName();
+    enabled.sort();
+    QCOMPARE(enabled, (QStringList{"mnuCommandLine", "mnuExit", "mnuExitTop"}));
+
+    struct Item {
+        const char* name;
+        const char* caption;
+        QKeySequence key;
+    } items[] = {
+        {"mnuCommandLine", "File  - Command  Line", {}},
+        {"mnuSelectSource", "&Select Source File", QKeySequence("Ctrl+S")},
+        {"mnuPrint", "&Print ", QKeySequence("Ctrl+P")},
+        {"mnuPasteTimeDate", "Paste Time/Date", QKeySequence("F5")},
+        {"mnuFind2", "Find 2  within Search Window", QKeySequence("Shift+F2")},
+        {"mnuFindNext", "Find Next within Search Window", QKeySequence("F3")},
+        {"mnuFontSize85", "Screen Font Size  8.5", {}},
+        {"SetNoPromptSearch", "When Search Buffer  Full - Search to End ", {}},
+        {"mnuExitTop", "Exit ", {}},
+    };
+    for (const Item& i : items) {
+        QCOMPARE(f.form().action(i.name)->text(), QString::fromUtf8(i.caption));
+        QCOMPARE(f.form().action(i.name)->shortcut(), i.key);
+    }
+    QStringList top;
+    for (QAction* a : f.form().menuBar()->actions()) top << a->text();
+    QCOMPARE(top, (QStringList{"File", "Edit", "Format", "Search", "Options", "Rummix", "Help", "Exit "}));
+}
+
+void TestMainWindow::commandLineMenuItem() {
+    Fixture f;
+    f.config("");
+    f.write(QStringLiteral("Data.TXT"), "x");
+    QVERIFY(f.start());
+    QAction* item = f.form().action("mnuCommandLine");
+
+    item->trigger();  // no command line
+    QCOMPARE(f.prompts().last(),
+             QStringLiteral("No File was specified on the command line !\r\n\r\nUse the FILE MENU to select a file"));
+
+    f.desktop.cmdline = f.dir + QStringLiteral("/DATA.txt");
+    item->trigger();
+    QCOMPARE(f.box("FileBox_Name"), f.dir.toLower() + QStringLiteral("/data.txt"));
+    QVERIFY(!f.box("file_Date_box").isEmpty());
+    QCOMPARE(f.prompts().size(), 1);
+
+    f.desktop.cmdline = f.dir + QStringLiteral("/gone.txt");
+    item->trigger();
+    QCOMPARE(f.prompts().last(), QStringLiteral("Error #  53\r\nFile not found\r\nLoad Rummix Main Form"));
+    QCOMPARE(QString::fromStdString(f.app->state().source_path), f.dir.toLower() + QStringLiteral("/gone.txt"));
+}
+
+void TestMainWindow::exitItemsEndWithoutWriting() {
+    for (const char* name : {"mnuExit", "mnuExitTop"}) {
+        Fixture f;
+        f.config("SET TEMP = SYSTEM\r\n");
+        QVERIFY(f.start());
+        const QStringList before = QDir(f.dir).entryList(QDir::Files);
+        const QByteArray config = [&] {
+            QFile c(f.dir + "/Rummix.ini");
+            c.open(QIODevice::ReadOnly);
+            return c.readAll();
+        }();
+        f.form().action(name)->trigger();
+        QVERIFY2(f.desktop.ended, name);
+        QVERIFY(f.app->ended());
+        QCOMPARE(QDir(f.dir).entryList(QDir::Files), before);
+        QFile c(f.dir + "/Rummix.ini");
+        QVERIFY(c.open(QIODevice::ReadOnly));
+        QCOMPARE(c.readAll(), config);
+    }
+}
+
+void TestMainWindow::rereadBuildsNewWindowAndCarriesSettings() {
+    Fixture f;
+    f.write(QStringLiteral("a.txt"), "x");
+    f.config("WEBBROWSER = /usr/bin/browser\r\nHEADER_FILE02 = NAME PHONE\r\n");
+    QVERIFY(f.start());
+    AppState& s = f.app->state();
+    QPointer<Form1> first = f.app->window();
+    first->pad_text()->setPlainText(QStringLiteral("results of a search"));
+    first->line_edit("find_text")->setText(QStringLiteral("term"));
+    s.source_path = "/data/chosen.txt";
+    s.csv_mode = true;
+    s.settings.temp_dir = "/CONFIGURED";
+    s.settings.colour_choice = 7;
+    s.settings.status_interval = 900;
+    QTest::mouseClick(first->button("Bank2select"), Qt::LeftButton);
+
+    f.config("BACKGROUND_COLOR_CHOICE = LIGHT BLUE\r\n");  // browser and header lines gone
+    QVERIFY(f.app->reload());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(first.isNull());
+
+    Form1& form = f.form();
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.pad_text()->toPlainText(), QString());
+    QCOMPARE(form.line_edit("find_text")->text(), QString());
+    QCOMPARE(form.line_edit("FileBox_Name")->text(), QString());
+    QCOMPARE(form.background(), 0x00FFFFC0u);
+    QCOMPARE(form.panel(6)->text(), QStringLiteral("Bank 1"));
+    QCOMPARE(form.panel(8)->text(), QStringLiteral("Temp: /CONFIGURED"));
+    // Without a start value: kept.
+    QCOMPARE(s.settings.browser_path, std::string("/USR/BIN/BROWSER"));
+    QCOMPARE(s.settings.buttons[1].header, std::string(" NAME PHONE"));
+    QCOMPARE(s.source_path, std::string("/data/chosen.txt"));
+    QVERIFY(s.csv_mode);
+    // With a start value: given again.
+    QCOMPARE(s.settings.status_interval, 50);
+    QCOMPARE(s.current_bank, 1);
+    QVERIFY(f.desktop.messages.empty());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
