@@ -289,7 +289,7 @@ void SearchController::slice() {
     send_live_if_changed();
     const search::State st = run_->step(budget_);
     sink_->flush();
-    state_.lines_found = run_->status().lines_found;
+    state_.lines_found = run_->lines_found();
     state_.results_length = run_->results_length();
     switch (st) {
     case search::State::Running:
@@ -308,7 +308,7 @@ void SearchController::slice() {
         break;
     case search::State::Stopped:
     case search::State::Failed:
-        finish_failed();
+        finish_failed(false);
         break;
     }
 }
@@ -344,12 +344,12 @@ void SearchController::hard_error() {
     }
     desktop_.end_program();
     run_->stop();
-    finish_failed();
+    finish_failed(true);
 }
 
 void SearchController::stop_running() {
     const QString text = (status_box_ ? status_box_->toPlainText() : QString()) +
-                         QStringLiteral("    Lines Found:   ") + QString::number(run_->status().lines_found);
+                         QStringLiteral("    Lines Found:   ") + QString::number(run_->lines_found());
     set_status_box(text);
     state_.saved_status_text = text.toStdString();
     run_->stop();
@@ -358,7 +358,7 @@ void SearchController::stop_running() {
     desktop_.set_busy_pointer(false);
     if (terms_[0]) terms_[0]->setFocus();
     // The run unwinds through the failure path, which reports nothing for STOP.
-    finish_failed();
+    finish_failed(true);
 }
 
 void SearchController::finish_normal() {
@@ -370,7 +370,7 @@ void SearchController::finish_normal() {
     if (pad_) pad_->setVisible(true);
     if (fast_) fast_->setText(QStringLiteral("Fast"));
     if (status_box_) state_.saved_status_text = status_box_->toPlainText().toStdString();
-    state_.lines_found = s.lines_found;
+    state_.lines_found = run_->lines_found();
     end_run();
     state_.search_running = false;
     if (go_) go_->setText(QStringLiteral("GO"));
@@ -379,12 +379,12 @@ void SearchController::finish_normal() {
     emit run_ended();
 }
 
-void SearchController::finish_failed() {
+void SearchController::finish_failed(bool by_stop) {
     const search::State st = run_->state();
     const Error error = run_->error();
     const search::Status status = run_->status();
     std::string location = run_->location();
-    state_.lines_found = status.lines_found;
+    state_.lines_found = run_->lines_found();
     end_run();
 
     desktop_.set_busy_pointer(false);
@@ -396,7 +396,7 @@ void SearchController::finish_failed() {
     if (go_) go_->setText(QStringLiteral("GO"));
     state_.search_running = false;
 
-    if (st == search::State::Stopped || error.number == err::BadFileNameOrNumber) {
+    if (by_stop || st == search::State::Stopped || error.number == err::BadFileNameOrNumber) {
         // STOP: no message.
     } else if (error.number == err::OutOfMemory) {
         desktop_.message_box(QString::fromLatin1(kFullWindowMessage));

@@ -73,7 +73,8 @@ private:
     void hard_error();
     void stop_running();
     void finish_normal();
-    void finish_failed();
+    // The failure path; by_stop: the run ends because STOP was pressed.
+    void finish_failed(bool by_stop);
     void end_run();
     search::LiveOptions live_options() const;
     void send_live_if_changed();

@@ -1,5 +1,6 @@
 #include "test_form.h"
 
+#include <QFile>
 #include <QVBoxLayout>
 
 namespace rummix::test {
@@ -42,6 +43,17 @@ TestForm::TestForm() {
 
 QStringList TestForm::panel_texts() const {
     return {panels[0]->text(), panels[1]->text(), panels[2]->text(), panels[3]->text()};
+}
+
+void write_file(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+}
+
+QByteArray read_file(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArrayLiteral("<missing>");
+    return f.readAll();
 }
 
 }  // namespace rummix::test

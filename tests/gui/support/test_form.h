@@ -2,6 +2,7 @@
 // A small stand-in for the main window: the named widgets and menu actions
 // that the search run uses, with the classes the main window gives them.
 #include <QAction>
+#include <QByteArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -31,5 +32,9 @@ public:
     // "Lines: ..", "%Done: ..", "Time: ..", "Found: .." of panels 1 to 4.
     QStringList panel_texts() const;
 };
+
+// Whole-file helpers for the fixtures of the search tests.
+void write_file(const QString& path, const QByteArray& bytes);
+QByteArray read_file(const QString& path);  // "<missing>" when it cannot be read
 
 }  // namespace rummix::test

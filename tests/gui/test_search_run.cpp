@@ -1,0 +1,317 @@
+// The search run as the main window drives it: GO/STOP, Enter, Fast/Show,
+// status texts, the results file and the failure path.
+#include <QDir>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "base/errors.h"
+#include "fake_desktop.h"
+#include "search/search_controller.h"
+#include "test_form.h"
+
+using namespace rummix;
+using rummix::test::read_file;
+using rummix::test::write_file;
+
+namespace {
+
+// The window, the state and the desktop of one test, with a temp directory
+// that holds the source files, temp.bak and temp.rmx.
+struct Bench {
+    QTemporaryDir dir;
+    AppState state;
+    test::FakeDesktop desktop;
+    test::TestForm form;
+    SearchController* search;
+
+    Bench() {
+        state.settings.temp_dir = dir.path().toStdString();
+        search = new SearchController(&form, state, desktop);
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString rmx() const { return path(QStringLiteral("temp.rmx")); }
+    void source(const QByteArray& bytes) {
+        write_file(path(QStringLiteral("src.txt")), bytes);
+        state.source_path = path(QStringLiteral("src.txt")).toStdString();
+    }
+    // Many slices for a small file: one unit of work each, a tiny read buffer.
+    void slow() {
+        search->set_slice_budget(std::chrono::nanoseconds(0));
+        search->set_read_buffer(64);
+    }
+    // Presses GO and waits for the run to end.
+    bool run() {
+        QSignalSpy ended(search, &SearchController::run_ended);
+        form.go->click();
+        return ended.count() > 0 || ended.wait(20000);
+    }
+    QString status_box() const { return form.status_box->toPlainText(); }
+    int pad_lines() const { return form.pad->toPlainText().count(QLatin1Char('\n')); }
+};
+
+// 2000 lines; every 20th holds "cat", every 20th (another) holds "dog".
+QByteArray long_source() {
+    QByteArray b;
+    for (int i = 1; i <= 2000; ++i) {
+        b += "line " + QByteArray::number(i);
+        if (i % 20 == 0) b += " cat";
+        if (i % 20 == 10) b += " dog";
+        b += "\r\n";
+    }
+    return b;
+}
+
+const QRegularExpression kStatusLine(
+    QStringLiteral("^SEARCH STATUS:     Lines Searched:  (\\d+)     %Done: (\\d+)    Time: 0$"));
+
+}  // namespace
+
+class TestSearchRun : public QObject {
+    Q_OBJECT
+private slots:
+    void small_file();
+    void status_updates_during_run();
+    void zero_length_file();
+    void failures_data();
+    void failures();
+    void stop_mid_run();
+    void enter_while_running_restarts();
+    void fast_and_show();
+    void menu_items_set_search_to_end();
+    void elapsed_time_across_midnight();
+};
+
+void TestSearchRun::small_file() {
+    Bench b;
+    b.source("alpha cat\r\nbeta\r\nCat gamma concatenate\r\n");
+    write_file(b.rmx(), "OLD\r\n");
+    b.form.find->setText(QStringLiteral("cat"));
+    b.form.not_term->setText(QStringLiteral("concat"));
+    b.form.pad->setPlainText(QStringLiteral("earlier text\n"));
+    QVERIFY(b.run());
+
+    QCOMPARE(b.form.pad->toPlainText(), QStringLiteral("alpha cat\n"));
+    QCOMPARE(read_file(b.rmx()), QByteArray("alpha cat\r\n"));
+    QCOMPARE(read_file(b.path(QStringLiteral("temp.bak"))), QByteArray("alpha cat\r\n"));
+    // Fewer lines than the status interval: no update, so "Time: " has nothing after it.
+    const QString final_text =
+        QStringLiteral("SEARCH STATUS:     Lines Searched:  3     %Done: 100    Time:     Lines Found:   1");
+    QCOMPARE(b.status_box(), final_text);
+    QCOMPARE(QString::fromStdString(b.state.saved_status_text), final_text);
+    QCOMPARE(b.form.panel_texts(), (QStringList{"Lines: 3", "%Done: 100", "Time: ", "Found: 1"}));
+    QCOMPARE(b.form.go->text(), QStringLiteral("GO"));
+    QVERIFY(!b.state.search_running);
+    QCOMPARE(b.state.lines_found, 1);
+    QVERIFY(b.desktop.messages.empty());
+}
+
+void TestSearchRun::status_updates_during_run() {
+    Bench b;
+    b.slow();
+    b.source(long_source());
+    b.state.settings.status_interval = 50;
+    b.form.find->setText(QStringLiteral("CAT"));
+    QStringList seen;
+    QSignalSpy ended(b.search, &SearchController::run_ended);
+    b.form.go->click();
+    QCOMPARE(b.form.go->text(), QStringLiteral("STOP"));
+    QVERIFY(b.state.search_running);
+    // Watch the status box between slices, as a user would see it.
+    while (ended.isEmpty()) {
+        const QString s = b.status_box();
+        if (!s.isEmpty() && (seen.isEmpty() || seen.last() != s)) seen << s;
+        QTest::qWait(0);
+    }
+    QVERIFY(seen.size() >= 3);
+    for (const QString& s : seen.first(seen.size() - 1)) {
+        auto m = kStatusLine.match(s);
+        QVERIFY2(m.hasMatch(), qPrintable(s));
+        QCOMPARE(m.captured(1).toInt() % 50, 0);
+    }
+    QCOMPARE(b.status_box(),
+             QStringLiteral("SEARCH STATUS:     Lines Searched:  2000     %Done: 100    Time: 0    Lines Found:   100"));
+    QCOMPARE(b.form.panel_texts(), (QStringList{"Lines: 2000", "%Done: 100", "Time: 0", "Found: 100"}));
+    QCOMPARE(b.pad_lines(), 100);
+}
+
+void TestSearchRun::zero_length_file() {
+    Bench b;
+    b.source(QByteArray());
+    write_file(b.rmx(), "OLD\r\n");
+    b.form.find->setText(QStringLiteral("x"));
+    QVERIFY(b.run());
+    QCOMPARE(b.form.pad->toPlainText(), QStringLiteral("No data in file - zero lenth.\n"));
+    QCOMPARE(read_file(b.rmx()), QByteArray());
+    QCOMPARE(b.status_box(),
+             QStringLiteral("SEARCH STATUS:     Lines Searched:  0     %Done: 100    Time:     Lines Found:   0"));
+    QVERIFY(b.desktop.messages.empty());
+}
+
+void TestSearchRun::failures_data() {
+    QTest::addColumn<QString>("source");   // relative to the test's directory
+    QTest::addColumn<QString>("temp_dir");  // "" for the test's directory
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("missing source") << "nothing.txt" << ""
+                                    << "Error #  53\r\nFile not found\r\nOpen_File_ForSearch";
+    QTest::newRow("source is a directory")
+        << "." << "" << QString::fromStdString(common_error_message(Error::of(75), "Open_File_ForSearch"));
+    QTest::newRow("temp directory missing") << "src.txt" << "no/such/dir"
+                                            << "Error #  53\r\nFile not found\r\nOpen_File_ForSearch";
+}
+
+void TestSearchRun::failures() {
+    QFETCH(QString, source);
+    QFETCH(QString, temp_dir);
+    QFETCH(QString, message);
+    Bench b;
+    b.source("a cat\r\n");
+    b.state.source_path = b.path(source).toStdString();
+    if (!temp_dir.isEmpty()) b.state.settings.temp_dir = b.path(temp_dir).toStdString();
+    write_file(b.rmx(), "OLD\r\n");
+    b.form.status_box->setPlainText(QStringLiteral("hint text"));
+    b.form.status_box->show();
+    b.form.find->setText(QStringLiteral("cat"));
+    QVERIFY(b.run());
+
+    QCOMPARE(b.desktop.messages.size(), 1u);
+    QCOMPARE(b.desktop.messages[0].prompt, message);
+    QCOMPARE(read_file(b.rmx()), QByteArray("OLD\r\n"));
+    // The status box is restored from the saved status text and hidden.
+    QCOMPARE(b.status_box(), QStringLiteral("hint text"));
+    QVERIFY(b.form.status_box->isHidden());
+    QCOMPARE(b.form.go->text(), QStringLiteral("GO"));
+    QVERIFY(!b.state.search_running);
+}
+
+void TestSearchRun::stop_mid_run() {
+    Bench b;
+    b.slow();
+    b.source(long_source());
+    write_file(b.rmx(), "OLD\r\n");
+    b.form.find->setText(QStringLiteral("cat"));
+    QSignalSpy ended(b.search, &SearchController::run_ended);
+    b.form.go->click();
+    QTRY_VERIFY_WITH_TIMEOUT(b.pad_lines() >= 5 && !b.status_box().isEmpty(), 20000);
+    QVERIFY(ended.isEmpty());
+    const QString before = b.status_box();
+    b.form.go->click();  // STOP
+
+    QCOMPARE(ended.size(), 1);
+    const int found = b.pad_lines();
+    QVERIFY(found < 100);
+    const QString stopped = before + QStringLiteral("    Lines Found:   ") + QString::number(found);
+    QVERIFY2(kStatusLine.match(before).hasMatch(), qPrintable(before));
+    QCOMPARE(b.status_box(), stopped);
+    QCOMPARE(QString::fromStdString(b.state.saved_status_text), stopped);
+    QCOMPARE(b.form.go->text(), QStringLiteral("GO"));
+    QVERIFY(!b.state.search_running);
+    QVERIFY(b.desktop.messages.empty());
+    QCOMPARE(read_file(b.rmx()), QByteArray("OLD\r\n"));
+    // The work file keeps the results written so far.
+    QCOMPARE(read_file(b.path(QStringLiteral("temp.bak"))).count('\n'), found);
+    // Nothing more arrives afterwards.
+    QTest::qWait(50);
+    QCOMPARE(b.pad_lines(), found);
+    QCOMPARE(b.status_box(), stopped);
+}
+
+void TestSearchRun::enter_while_running_restarts() {
+    Bench b;
+    b.slow();
+    b.source(long_source());
+    write_file(b.rmx(), "OLD\r\n");
+    b.form.find->setText(QStringLiteral("cat"));
+    QSignalSpy ended(b.search, &SearchController::run_ended);
+    b.form.go->click();
+    QTRY_VERIFY_WITH_TIMEOUT(b.pad_lines() >= 2, 20000);
+
+    b.form.find->setText(QStringLiteral("dog"));
+    QTest::keyClick(b.form.find, Qt::Key_Return);
+    QCOMPARE(ended.size(), 1);  // the first run ended as STOP ends it
+    QVERIFY(b.desktop.messages.empty());
+    QCOMPARE(b.form.go->text(), QStringLiteral("STOP"));
+    QVERIFY(b.search->running());
+    QVERIFY(ended.wait(20000));
+
+    const QByteArray rmx = read_file(b.rmx());
+    QCOMPARE(rmx.count('\n'), 100);
+    QVERIFY(rmx.startsWith("line 10 dog\r\nline 30 dog\r\n"));
+    QVERIFY(!rmx.contains("cat"));
+    QVERIFY(!b.form.pad->toPlainText().contains(QStringLiteral("cat")));
+    QCOMPARE(b.status_box(),
+             QStringLiteral("SEARCH STATUS:     Lines Searched:  2000     %Done: 100    Time: 0    Lines Found:   100"));
+    QCOMPARE(b.form.go->text(), QStringLiteral("GO"));
+}
+
+void TestSearchRun::fast_and_show() {
+    Bench b;
+    b.slow();
+    b.source(long_source());
+    b.form.find->setText(QStringLiteral("cat"));
+    // Idle: Fast leaves the window shown.
+    b.form.fast->click();
+    QVERIFY(!b.form.pad->isHidden());
+    QCOMPARE(b.form.fast->text(), QStringLiteral("Fast"));
+
+    QSignalSpy ended(b.search, &SearchController::run_ended);
+    b.form.go->click();
+    b.form.fast->click();
+    QVERIFY(b.form.pad->isHidden());
+    QCOMPARE(b.form.fast->text(), QStringLiteral("Show"));
+    b.form.fast->click();
+    QVERIFY(!b.form.pad->isHidden());
+    QCOMPARE(b.form.fast->text(), QStringLiteral("Fast"));
+    b.form.fast->click();
+    QVERIFY(b.form.pad->isHidden());
+    // A hidden window still receives every result; the end shows it again.
+    QVERIFY(ended.wait(20000));
+    QVERIFY(!b.form.pad->isHidden());
+    QCOMPARE(b.form.fast->text(), QStringLiteral("Fast"));
+    QCOMPARE(b.pad_lines(), 100);
+}
+
+void TestSearchRun::menu_items_set_search_to_end() {
+    Bench b;
+    QVERIFY(b.form.search_to_end->isEnabled());
+    QVERIFY(b.form.prompt_action->isEnabled());
+    b.form.search_to_end->trigger();
+    QVERIFY(b.state.search_to_end);
+    b.form.prompt_action->trigger();
+    QVERIFY(!b.state.search_to_end);
+}
+
+// The desktop's timer counts seconds since midnight; a run that passes
+// midnight still reports a small, positive elapsed time.
+void TestSearchRun::elapsed_time_across_midnight() {
+    struct MidnightDesktop : test::FakeDesktop {
+        double timer() override {
+            now += 0.25;
+            if (now >= 86400.0) now -= 86400.0;
+            return now;
+        }
+    };
+    QTemporaryDir dir;
+    AppState state;
+    MidnightDesktop desktop;
+    desktop.now = 86399.0;
+    test::TestForm form;
+    state.settings.temp_dir = dir.path().toStdString();
+    state.settings.status_interval = 1;
+    write_file(dir.filePath(QStringLiteral("src.txt")), "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n");
+    state.source_path = dir.filePath(QStringLiteral("src.txt")).toStdString();
+    auto* search = new SearchController(&form, state, desktop);
+    QSignalSpy ended(search, &SearchController::run_ended);
+    form.go->click();
+    QVERIFY(ended.wait(20000));
+    // Six updates a quarter of a second apart, three of them after midnight.
+    const QString time = form.panels[2]->text();
+    QVERIFY2(time.startsWith(QStringLiteral("Time: ")), qPrintable(time));
+    const double seconds = time.mid(6).toDouble();
+    QVERIFY2(seconds >= 1.0 && seconds < 3.0, qPrintable(time));
+}
+
+QTEST_MAIN(TestSearchRun)
+#include "test_search_run.moc"
