@@ -106,13 +106,15 @@ QMenu* add_submenu(QMenu* parent, const char* name, const QString& caption) {
 Form1::Form1(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QLatin1String(kMainCaption));
+    // The form's own font is that of its client area; the menu bar and the
+    // status bar keep the desktop's.
     QFont form_font(QStringLiteral("Courier New"));
     form_font.setPointSize(12);
     form_font.setBold(true);
-    setFont(form_font);
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("Form1_client"));
+    central->setFont(form_font);
     setCentralWidget(central);
     build_controls(central);
     build_menus();
@@ -218,7 +220,6 @@ void Form1::build_controls(QWidget* c) {
 
 void Form1::build_menus() {
     QMenuBar* bar = menuBar();
-    bar->setFont(QFont());  // menus use the desktop's font, not the form's
 
     QMenu* file = add_menu(this, bar, "mnuFile", QStringLiteral("File"));
     add_item(file, "mnuAppendTarget", QStringLiteral("Append Search Results to Target"));

@@ -133,6 +133,7 @@ bool run_startup(Form1& form, AppState& state, Desktop& desktop) {
         const std::string source = command_line_source(command_line);
         state.source_path = source;
         form.line_edit("FileBox_Name")->setText(q(source));
+        form.line_edit("FileBox_Name")->setCursorPosition(0);
         if (!source.empty()) {
             Error e;
             const std::string date = file_date_text(source, e);
@@ -146,6 +147,7 @@ bool run_startup(Form1& form, AppState& state, Desktop& desktop) {
     // Default target file.
     state.target_path = default_target_path(state.program_dir);
     form.line_edit("Target_FileNameBox")->setText(q(state.target_path));
+    form.line_edit("Target_FileNameBox")->setCursorPosition(0);
 
     // File-button captions from their paths.
     for (int n = 1; n <= kFileButtons; ++n)
