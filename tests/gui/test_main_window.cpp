@@ -299,7 +299,8 @@ void TestMainWindow::commandLineMenuItem() {
 }
 
 void TestMainWindow::exitItemsEndWithoutWriting() {
-    for (const char* name : {"mnuExit", "mnuExitTop"}) {
+    // Both Exit items, and closing the window through its frame.
+    for (const char* name : {"mnuExit", "mnuExitTop", "frame"}) {
         Fixture f;
         f.config("SET TEMP = SYSTEM\r\n");
         QVERIFY(f.start());
@@ -309,7 +310,10 @@ void TestMainWindow::exitItemsEndWithoutWriting() {
             c.open(QIODevice::ReadOnly);
             return c.readAll();
         }();
-        f.form().action(name)->trigger();
+        if (QByteArray(name) == "frame")
+            f.form().close();
+        else
+            f.form().action(name)->trigger();
         QVERIFY2(f.desktop.ended, name);
         QVERIFY(f.app->ended());
         QCOMPARE(QDir(f.dir).entryList(QDir::Files), before);

@@ -88,10 +88,9 @@ QAction* add_item(QMenu* menu, const char* name, const QString& caption, const Q
     return a;
 }
 
-QMenu* add_menu(QWidget* owner, QMenuBar* bar, const char* name, const QString& caption) {
+QMenu* add_menu(QMenuBar* bar, const char* name, const QString& caption) {
     QMenu* m = bar->addMenu(caption);
     m->setObjectName(QLatin1String(name));
-    (void)owner;
     return m;
 }
 
@@ -221,7 +220,7 @@ void Form1::build_controls(QWidget* c) {
 void Form1::build_menus() {
     QMenuBar* bar = menuBar();
 
-    QMenu* file = add_menu(this, bar, "mnuFile", QStringLiteral("File"));
+    QMenu* file = add_menu(bar, "mnuFile", QStringLiteral("File"));
     add_item(file, "mnuAppendTarget", QStringLiteral("Append Search Results to Target"));
     add_item(file, "mnuCopyTarget", QStringLiteral("CopySearch Results to Target"));
     QMenu* file_sub = add_submenu(file, "mnuFileSub", QStringLiteral("File"));
@@ -238,7 +237,7 @@ void Form1::build_menus() {
     add_item(send, "mnuSendExcelFile", QStringLiteral("Send File  Created by Search --> MS Excel"));
     add_item(file, "mnuExit", QStringLiteral("Exit"));
 
-    QMenu* edit = add_menu(this, bar, "mnuEdit", QStringLiteral("Edit"));
+    QMenu* edit = add_menu(bar, "mnuEdit", QStringLiteral("Edit"));
     add_item(edit, "mnuClearAll", QStringLiteral("Clear All"));
     add_item(edit, "mnuCopy", QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
     add_item(edit, "mnuEditIni", QStringLiteral("Edit Rummix INI file"));
@@ -248,7 +247,7 @@ void Form1::build_menus() {
     add_item(edit, "mnuPasteTimeDateSource", QStringLiteral("Paste Time/Date/Source File Name"));
     add_item(edit, "mnuSelectAll", QStringLiteral("Select All"));
 
-    QMenu* format = add_menu(this, bar, "mnuFormat", QStringLiteral("Format"));
+    QMenu* format = add_menu(bar, "mnuFormat", QStringLiteral("Format"));
     QMenu* sizes = add_submenu(format, "mnuFontSizes", QStringLiteral("Screen Fonts Size"));
     add_item(sizes, "mnuFontSize5", QStringLiteral("Screen Font Size 5"));
     add_item(sizes, "mnuFontSize6", QStringLiteral("Screen Font Size 6"));
@@ -262,7 +261,7 @@ void Form1::build_menus() {
     add_item(faces, "mnuFontCourier", QStringLiteral("Screen Font Courier New"));
     add_item(faces, "mnuFontTimes", QStringLiteral("Screen Font Times, New Roman"));
 
-    QMenu* search = add_menu(this, bar, "mnuSearch", QStringLiteral("Search"));
+    QMenu* search = add_menu(bar, "mnuSearch", QStringLiteral("Search"));
     add_item(search, "mnuFind1", QStringLiteral("Find 1 within Search Window"), QKeySequence(Qt::SHIFT | Qt::Key_F1));
     add_item(search, "mnuFind2", QStringLiteral("Find 2  within Search Window"), QKeySequence(Qt::SHIFT | Qt::Key_F2));
     add_item(search, "mnuFind3", QStringLiteral("Find 3 within Search Window"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
@@ -270,7 +269,7 @@ void Form1::build_menus() {
     add_item(search, "SetNoPromptSearch", QStringLiteral("When Search Buffer  Full - Search to End "));
     add_item(search, "Set_PromptSearch", QStringLiteral("When  Search Buffer Full - Prompt  Action"));
 
-    QMenu* options = add_menu(this, bar, "mnuOptions", QStringLiteral("Options"));
+    QMenu* options = add_menu(bar, "mnuOptions", QStringLiteral("Options"));
     add_item(options, "mnuCallTips", QStringLiteral("Call Tips WINDOW"));
     add_item(options, "mnuEnableTips", QStringLiteral("Enable Tips of the Day"));
     add_item(options, "mnuDefineBrowser", QStringLiteral("Define Web Browser"));
@@ -288,12 +287,12 @@ void Form1::build_menus() {
     add_item(prefs, "mnuScreenPercent", QStringLiteral("Set a Percent Screen Size"));
     add_item(options, "Opt_FileProccessing", QStringLiteral("Processing File Options"));
 
-    QMenu* rummix = add_menu(this, bar, "mnuRummix", QStringLiteral("Rummix"));
+    QMenu* rummix = add_menu(bar, "mnuRummix", QStringLiteral("Rummix"));
     add_item(rummix, "mnuBrowseHome", QStringLiteral("Browse Rummix's Home Page"));
     add_item(rummix, "mnuBrowseSearchables", QStringLiteral("Browse Rummix Searchables"));
 
     // The help topics, in menu order; each opens its topic of the help file.
-    QMenu* help = add_menu(this, bar, "Help_Menu", QStringLiteral("Help"));
+    QMenu* help = add_menu(bar, "Help_Menu", QStringLiteral("Help"));
     add_item(help, "mnuHelpRummix", QStringLiteral("Rummix"));
     add_item(help, "Apnd2trgt", QStringLiteral("Append to Target"));
     add_item(help, "Help_BankSelect", QStringLiteral("Bank Select Buttons"));
