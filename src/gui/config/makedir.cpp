@@ -15,7 +15,7 @@ namespace rummix {
 
 using namespace config_gui;
 
-MakeDirDialog::MakeDirDialog(Desktop& desktop, QWidget* parent)
+MakeDirDialog::MakeDirDialog(AppState&, Desktop& desktop, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), desktop_(desktop) {
     setObjectName(QStringLiteral("makedir"));
     setWindowTitle(QStringLiteral("CREATE DIRECTORY"));
@@ -52,8 +52,8 @@ void MakeDirDialog::ok_clicked() {
     accept();
 }
 
-void make_directory(QWidget* parent, AppState&, Desktop& desktop) {
-    MakeDirDialog dialog(desktop, parent);
+void make_directory(QWidget* parent, AppState& state, Desktop& desktop) {
+    MakeDirDialog dialog(state, desktop, parent);
     desktop.show_modal(&dialog);
 }
 

@@ -16,7 +16,7 @@ class Desktop;
 class MakeDirDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit MakeDirDialog(Desktop& desktop, QWidget* parent = nullptr);
+    MakeDirDialog(AppState& state, Desktop& desktop, QWidget* parent = nullptr);
 
 private:
     void ok_clicked();

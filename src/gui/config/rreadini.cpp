@@ -14,7 +14,7 @@ namespace rummix {
 
 using namespace config_gui;
 
-ReReadIniDialog::ReReadIniDialog(QWidget* parent) : QDialog(parent) {
+ReReadIniDialog::ReReadIniDialog(AppState&, Desktop&, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("rreadini"));
     setWindowTitle(QStringLiteral("Re-Read RUMMIX.INI file"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -50,8 +50,8 @@ ReReadIniDialog::ReReadIniDialog(QWidget* parent) : QDialog(parent) {
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 }
 
-QDialog* show_reread_dialog(QWidget* parent, AppState&, Desktop& desktop) {
-    auto* dialog = new ReReadIniDialog(parent);
+QDialog* show_reread_dialog(QWidget* parent, AppState& state, Desktop& desktop) {
+    auto* dialog = new ReReadIniDialog(state, desktop, parent);
     desktop.show_modeless(dialog);
     // Shown at its designed place, whatever the window system chose.
     dialog->move(twips_to_pixels(dialog, 400), twips_to_pixels(dialog, 400));

@@ -15,7 +15,7 @@ class Desktop;
 class ReReadIniDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit ReReadIniDialog(QWidget* parent = nullptr);
+    ReReadIniDialog(AppState& state, Desktop& desktop, QWidget* parent = nullptr);
 
     Q_SIGNAL void updateRequested();
 };
