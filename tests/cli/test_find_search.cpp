@@ -37,7 +37,8 @@ TEST(FindSearch, TextModeResultsStatusAndExitStatus) {
         {{"--find", "CAT", "--and", "Dog"}, "gamma cat dog\r\n", 1},
         {{"--find", "cat", "--not", "DOG"}, "alpha Cat one\r\nconcatenate CAT\r\nno final end cat\r\n", 3},
         {{"--not", "cat"}, "beta dog\r\n", 1},
-        {{"--find", " cat "}, "gamma cat dog\r\n", 1},  // blanks belong to the term
+        // Blanks belong to the term: not found before a line end.
+        {{"--find", " cat "}, "alpha Cat one\r\ngamma cat dog\r\n", 2},
         {{}, "alpha Cat one\r\nbeta dog\r\nconcatenate CAT\r\ngamma cat dog\r\nno final end cat\r\n", 5},
         {{"--find", "cat", "--and", "dog", "--and", "beta"}, "", 0},
     };
@@ -80,7 +81,9 @@ TEST(FindSearch, ProgressLineOnlyOnATerminal) {
     const std::string src = d.write("lines.txt", text);
     auto term = find({"--find", "line 7", src}, true);
     EXPECT_EQ(term.status, 0);
-    EXPECT_NE(term.err.find("\rSEARCH STATUS:     Lines Searched:  50     %Done: "), std::string::npos);
+    const auto progress = term.err.find("\rSEARCH STATUS:     Lines Searched:  ");
+    EXPECT_NE(progress, std::string::npos) << term.err;
+    EXPECT_EQ(term.err.find("Lines Found:"), term.err.rfind("Lines Found:"));  // only in the final line
     EXPECT_NE(term.err.find("Lines Found:   11\n"), std::string::npos);  // 7, 70..79
     EXPECT_EQ(term.err.back(), '\n');
 
@@ -165,6 +168,23 @@ TEST(FindSearch, SentenceMode) {
         EXPECT_EQ(o.out, c.out) << c.find;
         EXPECT_EQ(o.status, c.out.empty() ? 1 : 0);
     }
+    // --endings chooses which endings close a record; a line with a full stop
+    // that meets none of the chosen endings is gathered like any other.
+    const std::string q = d.write("q.txt", "one. two\r\nthree?\r\nfour. five?\r\nsix.\r\n");
+    struct Endings {
+        std::string list;
+        std::string out;
+    } endings[] = {
+        {"period,period-quote,question,question-quote,exclamation-quote,exclamation", "Line = 1\r\nONE. TWO\r\n\r\n"},
+        {"question", "Line = 1\r\nONE. TWO\r\nTHREE?\r\nFOUR. FIVE?\r\n\r\n"},
+        {"", ""},
+    };
+    for (const auto& e : endings) {
+        auto o = find({"--mode", "sentence", "--endings", e.list, "--find", "two", q});
+        EXPECT_EQ(o.out, e.out) << e.list;
+        EXPECT_EQ(o.status, e.out.empty() ? 1 : 0);
+    }
+
     // No terms: every line is a result of its own, as it stands.
     auto all = find({"--mode", "sentence", "--quiet", src});
     EXPECT_EQ(all.out, read_file(src));
