@@ -68,8 +68,8 @@ public:
     void measuring(bool begins) override {
         flush();
         if (begins) {
-            StatusForm* form = c_.status_form();
-            form->set_text(QString::fromLatin1(kMeasuringNote));
+            c_.status_form()->set_text(QString::fromLatin1(kMeasuringNote));
+            c_.show_status_form();
         } else {
             c_.close_status_form();
         }
@@ -91,6 +91,7 @@ public:
         if (!blank_notes_.empty()) {
             c_.status_form()->append(qs(blank_notes_));
             blank_notes_.clear();
+            c_.show_status_form();
         }
         if (has_status_) {
             has_status_ = false;
@@ -200,8 +201,11 @@ StatusForm* SearchController::status_form() {
         status_form_ = new StatusForm(form_);
         status_form_->setAttribute(Qt::WA_DeleteOnClose);
     }
-    if (!status_form_->isVisible()) desktop_.show_modeless(status_form_);
     return status_form_;
+}
+
+void SearchController::show_status_form() {
+    if (status_form_ && !status_form_->isVisible()) desktop_.show_modeless(status_form_);
 }
 
 void SearchController::close_status_form() {

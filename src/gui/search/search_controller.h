@@ -78,7 +78,8 @@ private:
     void end_run();
     search::LiveOptions live_options() const;
     void send_live_if_changed();
-    StatusForm* status_form();
+    StatusForm* status_form();  // created when missing, not shown
+    void show_status_form();
     void close_status_form();
     void set_status_box(const QString& text);
     void show_panels(const search::Status& s);
