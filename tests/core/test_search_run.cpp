@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <random>
+
+#include "search/scan.h"
 #include "search/search_run.h"
 #include "search_support.h"
 
@@ -7,19 +12,332 @@ using namespace rummix;
 using namespace rummix::search;
 using namespace rummix::search::testing;
 
-TEST(SearchRun, TextModeFindsLinesAndRefreshesResultsFile) {
-    TempDir d;
+namespace {
+
+struct Outcome {
+    State state;
+    std::vector<std::string> results;
+    std::vector<std::string> statuses;  // final_status_text of each update
+    std::int64_t lines = 0, found = 0;
+    bool operator==(const Outcome&) const = default;
+};
+
+// Runs one search over the given bytes with a constant clock and returns what it pushed.
+Outcome run_over(const TempDir& d, const std::string& bytes, Terms terms, std::size_t read_buffer, bool fast,
+                 int interval = 3, Mode mode = Mode::Text) {
     Options o;
-    o.source = d.write("src.txt", "a cat\r\ndog\ncatalog\rnone\r\nlast Cat");
-    o.terms.find = "cat";
+    o.source = d.write("src.txt", bytes);
+    o.terms = std::move(terms);
+    o.read_buffer = read_buffer;
+    o.fast_path = fast;
+    o.live.status_interval = interval;
+    o.live.mode = mode;
+    o.clock = [] { return 0.0; };
+    RecordingSink sink;
+    SearchRun run(o, sink);
+    Outcome out;
+    out.state = run_to_end(run);
+    out.results = sink.results;
+    for (const Status& s : sink.statuses) out.statuses.push_back(final_status_text(s));
+    out.lines = run.lines_searched();
+    out.found = run.lines_found();
+    return out;
+}
+
+Options files_in(const TempDir& d, const std::string& source) {
+    Options o;
+    o.source = source;
     o.work_file = d.path("temp.bak");
     o.results_file = d.path("temp.rmx");
-    o.read_buffer = 3;
+    o.read_buffer = 4;
+    return o;
+}
+
+}  // namespace
+
+// Every line end, a CR LF split by the read buffer, bytes that are not text,
+// UTF-8 letters and a last line without an end, read through every path.
+TEST(SearchRun, SameResultsOnEveryPath) {
+    TempDir d;
+    static const char src[] =
+        "first cat\r\n\r\nCAT two\rthree\ncat\r\r\n\nno\x00 cat\xFF\r\n\xC3\xA9l\xC3\xA9phant CAT\n"
+        "caT last";
+    const std::string text(src, sizeof src - 1);
+    const std::vector<std::string> expected = {"first cat\r\n", "CAT two\r\n", "cat\r\n",
+                                               std::string("no\x00 cat\xFF\r\n", 10),
+                                               "\xC3\xA9l\xC3\xA9phant CAT\r\n", "caT last\r\n"};
+    Outcome reference;
+    bool first = true;
+    for (bool vector : {true, false}) {
+        scan::use_vector_code(vector);
+        for (std::size_t buffer : {1, 2, 3, 5, 8, 1 << 20})
+            for (bool fast : {true, false}) {
+                Outcome o = run_over(d, text, {"cat", "", "", ""}, buffer, fast);
+                SCOPED_TRACE(::testing::Message() << "vector " << vector << " buffer " << buffer << " fast " << fast);
+                EXPECT_EQ(o.results, expected);
+                EXPECT_EQ(o.lines, 10);
+                if (first) reference = o;
+                EXPECT_EQ(o, reference);
+                first = false;
+            }
+    }
+    scan::use_vector_code(true);
+    EXPECT_EQ(reference.statuses.back(), "SEARCH STATUS:     Lines Searched:  10     %Done: 100    Time: 0    Lines Found:   6");
+}
+
+// The quick passage over lines without a candidate must give, byte for byte,
+// what the plain line-by-line test gives, status updates included.
+TEST(SearchRun, FastPathAgreesWithPlainPath) {
+    TempDir d;
+    std::mt19937 rng(7);
+    const char* pieces[] = {"cat", "Cat", "dog", "DOG", " ", "x", "is", "IS", "\xC4\xB1s", "\xC3\xA9", "\xC3\x89",
+                            "\r\n", "\r", "\n", "zz", "\xFF", "timeout", "TimeOut", ".", ","};
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
+    const Terms term_sets[] = {{"cat", "", "", ""},      {"is", "", "", ""},  {"timeout", "dog", "", "x"},
+                               {"\xC3\xA9", "", "", ""}, {"", "", "", "cat"}, {"cat", "is", "", ""},
+                               {"z", "", "", ""},        {"", "", "", ""}};
+    for (const Terms& t : term_sets)
+        for (std::size_t buffer : {7, 4096}) {
+            SCOPED_TRACE(::testing::Message() << "find " << t.find << " buffer " << buffer);
+            Outcome slow = run_over(d, text, t, buffer, false, 7);
+            Outcome fast = run_over(d, text, t, buffer, true, 7);
+            EXPECT_GT(slow.lines, 1000);
+            EXPECT_EQ(fast, slow);
+        }
+}
+
+TEST(SearchRun, StatusEveryIntervalAndFinal) {
+    TempDir d;
+    std::string text;
+    for (int i = 1; i <= 5; ++i) text += "line " + std::string(60, 'a' + i) + "\r\n";  // 67 bytes each
+    Options o;
+    o.source = d.write("src.txt", text);
+    o.terms.find = "line";
+    o.live.status_interval = 2;
+    double now = 100;
+    o.clock = [&now] { return now; };
+    RecordingSink sink;
+    SearchRun run(o, sink);
+    std::vector<std::string> texts;
+    while (run.step(std::chrono::nanoseconds(0)) == State::Running) now += 0.07;
+    ASSERT_EQ(run.state(), State::Finished);
+    for (const Status& s : sink.statuses) texts.push_back(status_text(s));
+    // Percent: the read position in 128-byte units: 134 -> 128 of 335, 268 -> 256 of 335.
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "SEARCH STATUS:     Lines Searched:  2     %Done: 38    Time: 0.14");
+    EXPECT_EQ(texts[1], "SEARCH STATUS:     Lines Searched:  4     %Done: 76    Time: 0.28");
+    EXPECT_EQ(final_status_text(sink.statuses[2]),
+              "SEARCH STATUS:     Lines Searched:  5     %Done: 100    Time: 0.28    Lines Found:   5");
+    EXPECT_EQ(failure_status_text(sink.statuses[1]),
+              "STATUS:     Lines Searched:  4     %Done: 76    Time: 0.28    Lines Found: 3");  // counted before line 4 is tested
+
+    // Fewer lines than the interval, or no interval: no update, and "Time: " with nothing after it.
+    for (int interval : {50, 0, -3}) {
+        o.live.status_interval = interval;
+        RecordingSink quiet;
+        SearchRun short_run(o, quiet);
+        ASSERT_EQ(run_to_end(short_run), State::Finished);
+        ASSERT_EQ(quiet.statuses.size(), 1u);
+        EXPECT_EQ(final_status_text(quiet.statuses[0]),
+                  "SEARCH STATUS:     Lines Searched:  5     %Done: 100    Time:     Lines Found:   5");
+    }
+}
+
+TEST(SearchRun, ElapsedText) {
+    struct {
+        double s;
+        const char* text;
+    } cases[] = {{12, "12"}, {3.4, "3.4"}, {0.05, "0.05"}, {0.29, "0.29"}, {1.999, "1.99"}, {0, "0"}, {-1, "0"}};
+    for (auto c : cases) EXPECT_EQ(elapsed_text(c.s), c.text) << c.s;
+}
+
+TEST(SearchRun, ZeroLengthSourceEmptiesResultsFile) {
+    TempDir d;
+    d.write("temp.rmx", "old results\r\n");
+    Options o = files_in(d, d.write("empty.txt", ""));
+    o.terms.find = "x";
     RecordingSink sink;
     SearchRun run(o, sink);
     ASSERT_EQ(run_to_end(run), State::Finished);
-    EXPECT_EQ(sink.all(), "a cat\r\ncatalog\r\nlast Cat\r\n");
-    EXPECT_EQ(read_file(d.path("temp.rmx")), sink.all());
-    EXPECT_EQ(run.lines_searched(), 5);
-    EXPECT_EQ(run.lines_found(), 3);
+    EXPECT_EQ(sink.notes, std::vector<std::string>{"No data in file - zero lenth.\r\n"});
+    ASSERT_EQ(sink.statuses.size(), 1u);
+    EXPECT_EQ(final_status_text(sink.statuses[0]),
+              "SEARCH STATUS:     Lines Searched:  0     %Done: 100    Time:     Lines Found:   0");
+    EXPECT_EQ(read_file(d.path("temp.rmx")), "");
+}
+
+TEST(SearchRun, ProgramPathsAreMapped) {
+    TempDir d;
+    ::mkdir(d.path("Data").c_str(), 0755);
+    d.write("Data/Src.TXT", "hit\r\nmiss\r\n");
+    Options o = files_in(d, d.root + "\\DATA\\src.txt");
+    o.work_file = d.root + "\\TEMP.BAK";
+    o.results_file = d.root + "\\TEMP.RMX";
+    o.terms.find = "hit";
+    RecordingSink sink;
+    SearchRun run(o, sink);
+    ASSERT_EQ(run_to_end(run), State::Finished);
+    EXPECT_EQ(read_file(d.path("TEMP.RMX")), "hit\r\n");
+}
+
+TEST(SearchRun, StopLeavesResultsFileAsItWas) {
+    TempDir d;
+    d.write("temp.rmx", "previous\r\n");
+    Options o = files_in(d, d.write("src.txt", "a1\r\na2\r\na3\r\na4\r\n"));
+    o.terms.find = "a";
+    RecordingSink sink;
+    SearchRun run(o, sink);
+    while (run.lines_found() < 2) ASSERT_EQ(run.step(std::chrono::nanoseconds(0)), State::Running);
+    run.stop();
+    EXPECT_EQ(run.step(std::chrono::milliseconds(10)), State::Stopped);
+    EXPECT_EQ(run.step(std::chrono::milliseconds(10)), State::Stopped);
+    EXPECT_EQ(sink.all(), "a1\r\na2\r\n");
+    EXPECT_EQ(read_file(d.path("temp.rmx")), "previous\r\n");
+    EXPECT_EQ(read_file(d.path("temp.bak")), "a1\r\na2\r\n");  // the work file keeps what was written
+}
+
+TEST(SearchRun, FailuresLeaveResultsFileAsItWas) {
+    TempDir d;
+    ::mkdir(d.path("folder").c_str(), 0755);
+    d.write("src.txt", "a\r\n");
+    struct Case {
+        std::string source, work;
+        int error;
+    } cases[] = {
+        {d.path("missing.txt"), d.path("temp.bak"), err::FileNotFound},
+        {d.path("folder"), d.path("temp.bak"), err::PathFileAccess},
+        {d.path("src.txt"), d.path("folder"), err::PathFileAccess},       // work file is a directory
+        {d.path("src.txt"), d.path("nodir/temp.bak"), err::FileNotFound},  // work file's directory is missing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source + " / " + c.work);
+        d.write("temp.rmx", "previous\r\n");
+        d.write("temp.bak", "stale\r\n");
+        Options o = files_in(d, c.source);
+        o.work_file = c.work;
+        RecordingSink sink;
+        SearchRun run(o, sink);
+        EXPECT_EQ(run_to_end(run), State::Failed);
+        EXPECT_EQ(run.error().number, c.error);
+        EXPECT_EQ(run.location(), "Open_File_ForSearch");
+        EXPECT_EQ(read_file(d.path("temp.rmx")), "previous\r\n");
+        if (c.work == d.path("temp.bak")) {
+            EXPECT_EQ(read_file(c.work), "");  // emptied before the source was opened
+        }
+    }
+    if (::geteuid() != 0) {  // root reads whatever the mode says
+        d.write("locked.txt", "a\r\n");
+        ::chmod(d.path("locked.txt").c_str(), 0);
+        RecordingSink sink;
+        SearchRun run(files_in(d, d.path("locked.txt")), sink);
+        EXPECT_EQ(run_to_end(run), State::Failed);
+        EXPECT_EQ(run.error().number, err::PermissionDenied);
+    }
+}
+
+namespace {
+
+// n lines of 98 characters + CR LF, each holding "hit".
+std::string hundred_char_lines(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) {
+        std::string line = "hit " + std::to_string(i);
+        line.resize(98, '.');
+        s += line + "\r\n";
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(SearchRun, OverflowAsksRightAfterCrossingAndContinues) {
+    TempDir d;
+    Options o = files_in(d, d.write("src.txt", hundred_char_lines(1200)));
+    o.read_buffer = 1 << 16;
+    o.terms.find = "hit";
+    o.window_guard = true;
+    RecordingSink sink;
+    SearchRun run(o, sink);
+    // 100 characters a result: the 506th takes the window past 50500.
+    ASSERT_EQ(run_to_end(run), State::Overflow);
+    EXPECT_EQ(run.lines_found(), 506);
+    EXPECT_EQ(run.results_length(), 50600);
+    EXPECT_EQ(run.step(std::chrono::milliseconds(10)), State::Overflow);  // waits for the answer
+    EXPECT_EQ(run.lines_found(), 506);
+    run.answer_overflow(false, false);  // Clear Text and Continue
+    EXPECT_EQ(run.results_length(), 0);
+    ASSERT_EQ(run_to_end(run), State::Overflow);
+    EXPECT_EQ(run.lines_found(), 1012);
+    run.answer_overflow(true, false);  // Terminate Search
+    ASSERT_EQ(run_to_end(run), State::Finished);
+    EXPECT_EQ(run.lines_found(), 1012);
+    EXPECT_EQ(read_file(d.path("temp.rmx")), hundred_char_lines(1012));
+    EXPECT_EQ(sink.clears, 0);
+}
+
+TEST(SearchRun, SearchToEndKeepsOnlyTheLatestResultsInTheWindow) {
+    TempDir d;
+    const std::string text = hundred_char_lines(1200);
+    Options o = files_in(d, d.write("src.txt", text));
+    o.terms.find = "hit";
+    o.window_guard = true;
+    o.live.search_to_end = true;
+    RecordingSink sink;
+    SearchRun run(o, sink);
+    ASSERT_EQ(run_to_end(run), State::Finished);
+    EXPECT_EQ(sink.clears, 2);  // after results 506 and 1012
+    EXPECT_EQ(sink.window, text.substr(1012 * 100));
+    EXPECT_EQ(read_file(d.path("temp.rmx")), text);
+
+    // Ticking "don't prompt again" in the dialog and then terminating empties the window too.
+    RecordingSink sink2;
+    o.live.search_to_end = false;
+    SearchRun run2(o, sink2);
+    ASSERT_EQ(run_to_end(run2), State::Overflow);
+    run2.answer_overflow(true, true);
+    ASSERT_EQ(run_to_end(run2), State::Finished);
+    EXPECT_EQ(sink2.clears, 1);
+    EXPECT_EQ(read_file(d.path("temp.rmx")), hundred_char_lines(506));
+}
+
+TEST(SearchRun, ResultThatCannotFitTheWindowFailsBeforeReachingIt) {
+    TempDir d;
+    d.write("temp.rmx", "previous\r\n");
+    const std::string big(70000, 'x');
+    Options o = files_in(d, d.write("src.txt", "x small\r\n" + big + "\r\n"));
+    o.terms.find = "x";
+    o.window_guard = true;
+    RecordingSink sink;
+    SearchRun run(o, sink);
+    EXPECT_EQ(run_to_end(run), State::Failed);
+    EXPECT_EQ(run.error().number, err::OutOfMemory);
+    EXPECT_EQ(sink.all(), "x small\r\n");
+    EXPECT_EQ(read_file(d.path("temp.rmx")), "previous\r\n");
+
+    // One result over 50500 characters that still fits: asked right after it.
+    const std::string wide(60000, 'y');
+    Options o2 = files_in(d, d.write("src2.txt", wide + "\r\n"));
+    o2.terms.find = "y";
+    o2.window_guard = true;
+    RecordingSink sink2;
+    SearchRun run2(o2, sink2);
+    EXPECT_EQ(run_to_end(run2), State::Overflow);
+    EXPECT_EQ(run2.results_length(), 60002);
+}
+
+TEST(SearchRun, LiveChangesApplyFromTheNextLine) {
+    TempDir d;
+    Options o;
+    o.source = d.write("src.txt", "one cat.\r\ntwo cat\r\nthree cat.\r\n");
+    o.terms.find = "cat";
+    RecordingSink sink;
+    SearchRun run(o, sink);
+    ASSERT_EQ(run.step(std::chrono::nanoseconds(0)), State::Running);  // start
+    while (run.lines_searched() < 1) run.step(std::chrono::nanoseconds(0));
+    LiveOptions live = o.live;
+    live.mode = Mode::Sentence;
+    run.set_live(live);
+    ASSERT_EQ(run_to_end(run), State::Finished);
+    EXPECT_EQ(sink.all(), "one cat.\r\nLine = 2\r\nTWO CAT\r\nTHREE CAT.\r\n\r\n");
 }

@@ -1,6 +1,7 @@
 #include "search/match.h"
 
 #include <cstring>
+#include <algorithm>
 #include <set>
 
 #include "search/scan.h"
@@ -41,6 +42,56 @@ Matcher::Matcher(const Terms& terms) {
         if (!src[i]->empty()) empty_ = false;
     }
     choose_candidates();
+    choose_finder();
+}
+
+void Matcher::choose_finder() {
+    int best = 0;
+    for (int t = 0; t < 3; ++t) {
+        const std::string& term = terms_[t];
+        if (term.empty() || !is_ascii(term)) continue;
+        scan::TermFinder f;
+        std::set<unsigned char> extras;
+        for (char ch : term) {
+            auto b = static_cast<unsigned char>(ch);
+            bool letter = b >= 'A' && b <= 'Z';
+            f.lower += static_cast<char>(letter ? b + 32 : b);
+            f.fold += static_cast<char>(letter ? 0x20 : 0);
+            for (char32_t p : code_points_upper_to(b)) {
+                if (p < 0x80) continue;
+                char enc[4];
+                encode_utf8(p, enc);
+                extras.insert(static_cast<unsigned char>(enc[0]));
+            }
+        }
+        if (extras.size() > 4) continue;
+        f.extras.assign(extras.begin(), extras.end());
+        // The two rarest positions, the farther apart the better on a tie.
+        std::size_t a = 0;
+        for (std::size_t i = 1; i < term.size(); ++i)
+            if (byte_weight(static_cast<unsigned char>(f.lower[i])) <
+                byte_weight(static_cast<unsigned char>(f.lower[a])))
+                a = i;
+        std::size_t b = a;
+        for (std::size_t i = 0; i < term.size(); ++i) {
+            if (i == a) continue;
+            auto wi = byte_weight(static_cast<unsigned char>(f.lower[i]));
+            if (b == a || wi < byte_weight(static_cast<unsigned char>(f.lower[b])) ||
+                (wi == byte_weight(static_cast<unsigned char>(f.lower[b])) &&
+                 (i > a ? i - a : a - i) > (b > a ? b - a : a - b)))
+                b = i;
+        }
+        f.o1 = std::min(a, b);
+        f.o2 = std::max(a, b);
+        int score = byte_weight(static_cast<unsigned char>(f.lower[a])) +
+                    byte_weight(static_cast<unsigned char>(f.lower[b])) + 40 * static_cast<int>(extras.size()) -
+                    4 * static_cast<int>(std::min<std::size_t>(term.size(), 12));
+        if (!has_finder_ || score < best) {
+            best = score;
+            finder_ = std::move(f);
+            has_finder_ = true;
+        }
+    }
 }
 
 void Matcher::choose_candidates() {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "search/scan.h"
+
 namespace rummix::search {
 
 struct Terms;
@@ -26,6 +28,10 @@ public:
     // them), so that records without any can be passed over unread; empty when
     // the terms give no such set.
     const std::vector<unsigned char>& candidates() const { return candidates_; }
+    // A finder for one required ASCII term, when one is given: a record that
+    // matches holds a position that it finds.
+    const scan::TermFinder* finder() const { return has_finder_ ? &finder_ : nullptr; }
+
     // Whether the record holds a candidate byte (always true without candidates).
     bool may_match(std::string_view record) const;
 
@@ -33,10 +39,13 @@ public:
 
 private:
     void choose_candidates();
+    void choose_finder();
 
     std::string terms_[4];  // FIND, AND, AND, NOT, upper case
     bool empty_ = true;
     std::vector<unsigned char> candidates_;
+    scan::TermFinder finder_;
+    bool has_finder_ = false;
     std::string scratch_;
 };
 

@@ -112,13 +112,85 @@ __attribute__((target("avx2,popcnt"))) std::uint64_t count_line_ends_avx2(const 
 }
 #endif
 
+inline bool term_at(const TermFinder& f, const char* x) {
+    const std::size_t n = f.lower.size();
+    for (std::size_t j = 0; j < n; ++j)
+        if ((static_cast<unsigned char>(x[j]) | static_cast<unsigned char>(f.fold[j])) !=
+            static_cast<unsigned char>(f.lower[j]))
+            return false;
+    return true;
+}
+
+const char* find_term_portable(const TermFinder& f, const char* p, const char* e) {
+    const std::size_t n = f.lower.size();
+    for (; p < e; ++p) {
+        if (!f.extras.empty() && f.extras.find(*p) != std::string::npos) return p;
+        if (static_cast<std::size_t>(e - p) >= n && term_at(f, p)) return p;
+    }
+    return e;
+}
+
+#ifdef RUMMIX_X86
+__attribute__((target("avx2,bmi"))) const char* find_term_avx2(const TermFinder& f, const char* p,
+                                                               const char* e) {
+    const std::size_t n = f.lower.size();
+    const __m256i t1 = _mm256_set1_epi8(f.lower[f.o1]), t2 = _mm256_set1_epi8(f.lower[f.o2]);
+    const __m256i f1 = _mm256_set1_epi8(f.fold[f.o1]), f2 = _mm256_set1_epi8(f.fold[f.o2]);
+    const int ne = static_cast<int>(f.extras.size());
+    __m256i ex[4];
+    for (int i = 0; i < 4; ++i) ex[i] = _mm256_set1_epi8(ne ? f.extras[static_cast<std::size_t>(i < ne ? i : 0)] : 0);
+    for (; static_cast<std::size_t>(e - p) >= n + 31; p += 32) {
+        __m256i a = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + f.o1)), f1);
+        __m256i b = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + f.o2)), f2);
+        auto m = static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, t1), _mm256_cmpeq_epi8(b, t2))));
+        int first_extra = 32;
+        if (ne) {
+            __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            __m256i h = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, ex[0]), _mm256_cmpeq_epi8(v, ex[1])),
+                                        _mm256_or_si256(_mm256_cmpeq_epi8(v, ex[2]), _mm256_cmpeq_epi8(v, ex[3])));
+            auto me = static_cast<std::uint32_t>(_mm256_movemask_epi8(h));
+            if (me) first_extra = __builtin_ctz(me);
+        }
+        for (; m; m &= m - 1) {
+            int j = __builtin_ctz(m);
+            if (j > first_extra) break;
+            if (term_at(f, p + j)) return p + j;
+        }
+        if (first_extra < 32) return p + first_extra;
+    }
+    return find_term_portable(f, p, e);
+}
+
+__attribute__((target("avx2,bmi"))) const char* line_start_avx2(const char* lo, const char* p) {
+    const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
+    while (p - lo >= 32) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 32));
+        auto m = static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, lf))));
+        if (m) return p - 32 + (31 - __builtin_clz(m)) + 1;
+        p -= 32;
+    }
+    while (p > lo && !is_eol(p[-1])) --p;
+    return p;
+}
+#endif
+
+const char* line_start_portable(const char* lo, const char* p) {
+    while (p > lo && !is_eol(p[-1])) --p;
+    return p;
+}
+
 struct Impl {
     const char* (*find_line_end)(const char*, const char*);
     const char* (*find_any)(const char*, const char*, const unsigned char*, int);
     std::uint64_t (*count_line_ends)(const char*, const char*);
+    const char* (*find_term)(const TermFinder&, const char*, const char*);
+    const char* (*line_start)(const char*, const char*);
 };
 
-constexpr Impl kPortable{find_line_end_portable, find_any_portable, count_line_ends_portable};
+constexpr Impl kPortable{find_line_end_portable, find_any_portable, count_line_ends_portable,
+                         find_term_portable, line_start_portable};
 
 bool have_avx2() {
 #ifdef RUMMIX_X86
@@ -131,7 +203,8 @@ bool have_avx2() {
 
 Impl best() {
 #ifdef RUMMIX_X86
-    if (have_avx2()) return Impl{find_line_end_avx2, find_any_avx2, count_line_ends_avx2};
+    if (have_avx2())
+        return Impl{find_line_end_avx2, find_any_avx2, count_line_ends_avx2, find_term_avx2, line_start_avx2};
 #endif
     return kPortable;
 }
@@ -151,10 +224,9 @@ const char* find_any(const char* p, const char* e, const unsigned char* set, int
 
 std::uint64_t count_line_ends(const char* p, const char* e) { return current().count_line_ends(p, e); }
 
-const char* line_start(const char* lo, const char* p) {
-    while (p > lo && !is_eol(p[-1])) --p;
-    return p;
-}
+const char* line_start(const char* lo, const char* p) { return current().line_start(lo, p); }
+
+const char* find_term(const TermFinder& f, const char* p, const char* e) { return current().find_term(f, p, e); }
 
 void use_vector_code(bool on) { current() = on ? best() : kPortable; }
 

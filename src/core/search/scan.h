@@ -2,7 +2,9 @@
 // Byte scanning for the search loop: line ends, candidate bytes and line
 // counts over a buffer. Vectorised (AVX2) where the processor has it, with a
 // portable version that gives the same answers.
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace rummix::search::scan {
 
@@ -19,6 +21,18 @@ std::uint64_t count_line_ends(const char* p, const char* e);
 // Start of the line that holds position p: just after the last CR or LF in
 // [lo, p), or lo.
 const char* line_start(const char* lo, const char* p);
+
+// Finds where an ASCII term may occur, letter case ignored: the first
+// position x at which the term's bytes stand (ASCII letters in either case),
+// or at which one of the extra bytes stands (lead bytes of other characters
+// that upper-case into the term, such as U+0131 into I).
+struct TermFinder {
+    std::string lower;          // the term, ASCII letters in lower case
+    std::string fold;           // 0x20 where the term has a letter, else 0
+    std::size_t o1 = 0, o2 = 0; // two telling positions of the term, o1 < o2 unless the term has one byte
+    std::string extras;         // at most 4 bytes
+};
+const char* find_term(const TermFinder& f, const char* p, const char* e);
 
 // For tests: use the portable versions (false) or the best the processor has (true).
 void use_vector_code(bool on);

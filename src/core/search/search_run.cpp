@@ -171,7 +171,7 @@ struct SearchRun::Impl {
 
     Impl(Options o, Sink& s) : opt(std::move(o)), sink(s), live(opt.live), matcher(opt.terms) {
         if (!opt.clock) opt.clock = steady_seconds;
-        fast = opt.fast_path && !matcher.empty_terms() && !matcher.candidates().empty();
+        fast = opt.fast_path && !matcher.empty_terms() && (matcher.finder() || !matcher.candidates().empty());
     }
 
     Options opt;
@@ -432,9 +432,10 @@ struct SearchRun::Impl {
                       bool one) {
         const auto& cand = matcher.candidates();
         const int nc = static_cast<int>(cand.size());
+        const scan::TermFinder* finder = matcher.finder();
         int tested = 0;
         while (p < r) {
-            const char* c = scan::find_any(p, r, cand.data(), nc);
+            const char* c = finder ? scan::find_term(*finder, p, r) : scan::find_any(p, r, cand.data(), nc);
             if (c == r) {
                 count_lines(p, r);
                 src.consume_to(r);

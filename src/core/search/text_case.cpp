@@ -105,6 +105,22 @@ void append_upper(std::string_view text, std::string& out) {
     char* w = out.data() + start;
     std::size_t i = 0;
     while (i < n) {
+        // Sixteen ASCII bytes at a time.
+        typedef unsigned char v16 __attribute__((vector_size(16)));
+        while (i + 16 <= n) {
+            v16 v;
+            std::memcpy(&v, s + i, 16);
+            v16 high = v >= 0x80;
+            std::uint64_t h[2];
+            std::memcpy(h, &high, 16);
+            if (h[0] | h[1]) break;
+            v16 lower = (v >= 'a') & (v <= 'z');
+            v -= lower & 0x20;
+            std::memcpy(w, &v, 16);
+            w += 16;
+            i += 16;
+        }
+        if (i >= n) break;
         unsigned char b = s[i];
         if (b < 0x80) {
             *w++ = kAsciiUpper[b];
