@@ -1,5 +1,6 @@
 // The processing options, sentence endings and CSV hard error dialogs, driven
 // as a user would through the recording desktop.
+#include <QAction>
 #include <QCheckBox>
 #include <cerrno>
 #include <QFile>
@@ -72,6 +73,7 @@ private slots:
     void extension_frame();
     void save_settings_append_exact_lines();
     void save_setting_failures();
+    void attach_opens_dialogs_from_form();
     void endings_ok_sets_six_flags();
     void endings_escape_does_not_close();
     void err_prompt_texts_and_answers();
@@ -381,6 +383,41 @@ void ModeDialogsTest::save_setting_failures() {
                                            QStringLiteral("Function Bak_ini() in Rummix's Main \r\n"));
     }
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("gone"))));
+}
+
+void ModeDialogsTest::attach_opens_dialogs_from_form() {
+    Form form;
+    auto* mode = new QPushButton(QStringLiteral("Mode"), &form.widget);
+    mode->setObjectName(QStringLiteral("FileProcessingOptionMode"));
+    auto* options = new QAction(&form.widget);
+    options->setObjectName(QStringLiteral("Opt_FileProccessing"));
+    options->setEnabled(false);
+    auto* endings = new QAction(&form.widget);
+    endings->setObjectName(QStringLiteral("Option_Endings"));
+    endings->setEnabled(false);
+    AppState s;
+    FakeDesktop d;
+    int changed = 0;
+    attach_mode_dialogs(&form.widget, s, d, [&] { ++changed; });
+    QVERIFY(options->isEnabled() && endings->isEnabled());
+
+    d.modal_handlers.push_back([](QDialog* dlg) {
+        child<QRadioButton>(dlg, "File_processing_CSV")->click();
+        child<QPushButton>(dlg, "OK_button")->click();
+    });
+    mode->click();
+    QCOMPARE(form.panel5->text(), QStringLiteral("Mode: CSV"));
+    options->trigger();
+    d.modal_handlers.push_back([](QDialog* dlg) {
+        child<QCheckBox>(dlg, "Check3")->setChecked(false);
+        child<QPushButton>(dlg, "OK")->click();
+    });
+    endings->trigger();
+    QVERIFY(!s.endings.question);
+    QCOMPARE(d.modal_titles, (QStringList{QStringLiteral("File Processing Options"),
+                                          QStringLiteral("File Processing Options"),
+                                          QStringLiteral("Sentence Endings Options")}));
+    QCOMPARE(changed, 3);
 }
 
 void ModeDialogsTest::endings_ok_sets_six_flags() {

@@ -67,6 +67,7 @@ Endings::Endings(AppState& state, QWidget* parent)
                                       "data with another FIND in the NON-Sentence "
                                       "Mode as a Sanity Check."));
     text->setReadOnly(true);
+    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text->setFixedHeight(text->fontMetrics().lineSpacing() * 5 + 12);
     layout->addWidget(text);
 

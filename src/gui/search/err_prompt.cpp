@@ -28,7 +28,9 @@ ErrPrompt::ErrPrompt(QWidget* parent, const QString& failing_line) : QDialog(par
     warning->setPalette(grey);
     warning->setPlainText(QStringLiteral("There may be NON ASCII characters in this file!\n"
                                          "This may cause Fatal Errors. . .Try to continue."));
-    warning->setFixedHeight(warning->fontMetrics().lineSpacing() * 3 + 16);
+    warning->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    warning->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    warning->setFixedHeight(warning->fontMetrics().lineSpacing() * 4 + 16);
     layout->addWidget(warning);
 
     auto* label = new QLabel(QStringLiteral("Failing Line Input"), this);
@@ -66,7 +68,7 @@ ErrPrompt::ErrPrompt(QWidget* parent, const QString& failing_line) : QDialog(par
     connect(go_on, &QPushButton::clicked, this, &QDialog::accept);
     connect(end, &QPushButton::clicked, this, &QDialog::reject);
 
-    resize(520, 320);
+    resize(600, 340);
     move(500 * logicalDpiX() / 1440, 500 * logicalDpiY() / 1440);
 }
 

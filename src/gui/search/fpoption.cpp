@@ -1,5 +1,6 @@
 #include "search/fpoption.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include "base/text.h"
 #include "config/writer.h"
 #include "platform/desktop.h"
+#include "search/endings.h"
 #include "search/processing_options.h"
 
 namespace rummix {
@@ -107,10 +109,14 @@ void FPOption::build() {
     auto* label2 = new QLabel(QStringLiteral("Extention"), frame4);
     label2->setObjectName(QStringLiteral("Label2"));
     save_extension_ = save_button(frame4, "Command3");
+    // The larger font is the caption's only; the controls inside keep the
+    // dialog's size.
+    QFont inner = font();
+    inner.setPointSizeF(font().pointSizeF());
     for (QWidget* w : {static_cast<QWidget*>(no_extension_), static_cast<QWidget*>(recognise_extension_),
                        static_cast<QWidget*>(extension_box_), static_cast<QWidget*>(label2),
                        static_cast<QWidget*>(save_extension_)})
-        w->setFont(font());
+        w->setFont(inner);
     auto* l4 = new QGridLayout(frame4);
     l4->addWidget(no_extension_, 0, 0, 1, 3);
     l4->addWidget(recognise_extension_, 1, 0, 1, 3);
@@ -299,6 +305,27 @@ void show_file_processing_options(QWidget* form, AppState& state, Desktop& deskt
     if (!form) return;
     if (auto* panel = form->findChild<QLabel*>(QStringLiteral("Panel5")))
         panel->setText(dialog.mode_text());
+}
+
+void attach_mode_dialogs(QWidget* form, AppState& state, Desktop& desktop, std::function<void()> changed) {
+    auto options = [form, &state, &desktop, changed] {
+        show_file_processing_options(form, state, desktop);
+        if (changed) changed();
+    };
+    auto endings = [form, &state, &desktop, changed] {
+        show_sentence_endings(form, state, desktop);
+        if (changed) changed();
+    };
+    if (auto* mode = form->findChild<QPushButton*>(QStringLiteral("FileProcessingOptionMode")))
+        QObject::connect(mode, &QPushButton::clicked, form, options);
+    if (auto* item = form->findChild<QAction*>(QStringLiteral("Opt_FileProccessing"))) {
+        QObject::connect(item, &QAction::triggered, form, options);
+        item->setEnabled(true);
+    }
+    if (auto* item = form->findChild<QAction*>(QStringLiteral("Option_Endings"))) {
+        QObject::connect(item, &QAction::triggered, form, endings);
+        item->setEnabled(true);
+    }
 }
 
 }  // namespace rummix

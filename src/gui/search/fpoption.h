@@ -5,6 +5,7 @@
 // "Save Setting" appends its key to the configuration file.
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <string>
 
 #include "app/state.h"
@@ -74,5 +75,13 @@ private:
 // text into the status bar panel "Panel5". The results window "Pad_text" is
 // found on form.
 void show_file_processing_options(QWidget* form, AppState& state, Desktop& desktop);
+
+// Wires the main window form: the "Mode" button (FileProcessingOptionMode) and
+// the "Processing File Options" item (Opt_FileProccessing) open the options
+// above, "Define Sentence Endings" (Option_Endings) opens the endings dialog;
+// the two actions are enabled. changed, when given, is called after either
+// dialog closes, so that a search in progress takes up the new settings.
+void attach_mode_dialogs(QWidget* form, AppState& state, Desktop& desktop,
+                         std::function<void()> changed = {});
 
 }  // namespace rummix
