@@ -88,9 +88,10 @@ q() { printf '%q' "$1"; }
 rf="$(q "$find_exe") --quiet"
 L=$(q "$log"); P=$(q "$prose"); C=$(q "$csv"); S=$(q "$scratch")
 
-measure rare_rf   "$rf --count --find zanzibar $L > /dev/null"
-measure rare_rg   "rg -c -i -F zanzibar $L > /dev/null"
-measure rare_grep "LC_ALL=C grep -c -i -F zanzibar $L > /dev/null"
+# Counts go to a file: GNU grep stops at the first match when its output is /dev/null.
+measure rare_rf   "$rf --count --find zanzibar $L > $S/rare.rf"
+measure rare_rg   "rg -c -i -F zanzibar $L > $S/rare.rg"
+measure rare_grep "LC_ALL=C grep -c -i -F zanzibar $L > $S/rare.grep"
 
 measure three_rf  "$rf --find error --and disk --not retry $L > $S/three.rf"
 measure three_rg  "rg -i -F error $L | rg -i -F disk | rg -v -i -F retry > $S/three.rg"
@@ -109,6 +110,8 @@ measure csv_csv  "$rf --mode csv --find zanzibar $C > $S/csv.csv"
 check() {
   if ! cmp -s "$1" "$2"; then echo "WARNING: $1 and $2 differ" >&2; fi
 }
+check "$scratch/rare.rf" "$scratch/rare.rg"
+check "$scratch/rare.rf" "$scratch/rare.grep"
 check "$scratch/three.rf" "$scratch/three.rg"
 check "$scratch/common.rf" "$scratch/common.rg"
 
@@ -118,7 +121,7 @@ for k in rare_rf three_rf common_rf prose_text prose_sentence csv_text csv_csv; 
 done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
-verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t ? "ok" : "MISSED") }'; }
+verdict() { [ "$2" = - ] || awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t ? "ok" : "MISSED") }'; }
 row() {  # case rummix-find other-label other-time target
   local r; r=$(ratio "$2" "$4")
   printf '%-34s %9s %-10s %9s %8s %8s  %s\n' "$1" "$2" "$3" "$4" "$r" "$5" "$(verdict "$r" "$5")"

@@ -132,6 +132,12 @@ TEST(FindSearch, FailuresNameTheFileAndExitTwo) {
     EXPECT_EQ(unwritable.status, 2);
     EXPECT_EQ(unwritable.err.rfind("rummix-find: " + nowhere + ": ", 0), 0u) << unwritable.err;
 
+    // Output that cannot be written (a full disk, say) is an error, not a success.
+    std::ostream broken(nullptr);
+    std::ostringstream err;
+    EXPECT_EQ(rummix::cli::run_find({"--find", "cat", src}, broken, err), 2);
+    EXPECT_EQ(err.str(), "rummix-find: standard output: write error\n");
+
     if (::geteuid() != 0) {  // root reads whatever the mode says
         const std::string locked = d.write("locked.txt", "cat\r\n");
         ::chmod(locked.c_str(), 0);
