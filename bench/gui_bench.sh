@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The window's timing of a search: the main window's search controller on the
+# offscreen platform, Fast mode, search to end, from GO to the end of the run;
+# the longest time its event loop went without serving a 1 ms timer; and how
+# long a STOP click waits. Run by bench/run.sh, which sets:
+#   BENCH_BUILD_DIR     Release build directory (rummix_gui is built there)
+#   BENCH_CORPUS        the file to search
+#   BENCH_TERM          the FIND term
+#   BENCH_RUNS          runs; the best counts
+#   BENCH_FIND_SECONDS  rummix-find's time for the same search (for the ratio)
+# Never part of the test run.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/.." && pwd)
+build=${BENCH_BUILD_DIR:?}
+corpus=${BENCH_CORPUS:?}
+term=${BENCH_TERM:?}
+runs=${BENCH_RUNS:-3}
+find_s=${BENCH_FIND_SECONDS:-0}
+out="$here/out"
+mkdir -p "$out"
+
+cmake --build "$build" --target rummix_gui rummix_core -j2 >&2
+exe="$out/gui_window_run"
+if [ ! -x "$exe" ] || [ "$here/gui_window_run.cpp" -nt "$exe" ] || [ "$build/librummix_gui.a" -nt "$exe" ]; then
+  g++ -O2 -std=c++20 -fPIC -I"$repo/src/gui" -I"$repo/src/core" $(pkg-config --cflags Qt6Widgets) \
+    -o "$exe" "$here/gui_window_run.cpp" "$build/librummix_gui.a" "$build/librummix_core.a" \
+    $(pkg-config --libs Qt6Widgets Qt6PrintSupport)
+fi
+
+res=$(QT_QPA_PLATFORM=offscreen "$exe" "$corpus" "$term" "$runs" 2>/dev/null)
+win=$(awk '$1 == "window_seconds" { print $2 }' <<<"$res")
+gap=$(awk '$1 == "longest_gap_ms" { print $2 }' <<<"$res")
+stop=$(awk '$1 == "stop_ms" { print $2 }' <<<"$res")
+ratio=$(awk -v a="$win" -v b="$find_s" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
+verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v != "-" && v <= t ? "ok" : "MISSED") }'; }
+
+echo "main window, Fast mode, search to end, FIND $term:"
+printf '  GO to end            %8s s   %s x rummix-find (target 1.5: %s)\n' "$win" "$ratio" "$(verdict "$ratio" 1.5)"
+printf '  longest event gap    %8s ms  (target 50: %s)\n' "$gap" "$(verdict "$gap" 50)"
+printf '  STOP until ended     %8s ms  (target 100: %s)\n' "$stop" "$(verdict "$stop" 100)"

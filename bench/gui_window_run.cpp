@@ -1,0 +1,118 @@
+// Times one search in the main window's search controller on the offscreen
+// platform: Fast mode, search to end (no dialog), from GO to the end of the
+// run, and the longest time the event loop went without serving a 1 ms timer.
+// Also measures how long a STOP click waits before the run has ended.
+//
+//   gui_window_run CORPUS TERM [RUNS]
+// Prints "window_seconds S", "longest_gap_ms G" and "stop_ms T".
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "app/state.h"
+#include "platform/qt_desktop.h"
+#include "search/search_controller.h"
+
+namespace {
+
+struct Form : QWidget {
+    QLineEdit* find;
+    QPushButton* go;
+    QPushButton* fast;
+    Form() {
+        auto* layout = new QVBoxLayout(this);
+        auto add = [&](QWidget* w, const char* name) {
+            w->setObjectName(QString::fromLatin1(name));
+            layout->addWidget(w);
+            return w;
+        };
+        find = static_cast<QLineEdit*>(add(new QLineEdit, "find_text"));
+        add(new QLineEdit, "also_Text1");
+        add(new QLineEdit, "Also_Text2");
+        add(new QLineEdit, "And_Not1");
+        go = static_cast<QPushButton*>(add(new QPushButton(QStringLiteral("GO")), "Command4"));
+        fast = static_cast<QPushButton*>(add(new QPushButton(QStringLiteral("Fast")), "FastMode"));
+        add(new QPlainTextEdit, "Status_Bar")->hide();
+        add(new QPlainTextEdit, "Pad_text");
+        auto* bar = static_cast<QStatusBar*>(add(new QStatusBar, "StatusBar1"));
+        for (int i = 1; i <= 8; ++i) {
+            auto* panel = new QLabel;
+            panel->setObjectName(QStringLiteral("Panel%1").arg(i));
+            bar->addWidget(panel);
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: gui_window_run CORPUS TERM [RUNS]\n");
+        return 2;
+    }
+    const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+    QTemporaryDir temp;
+    rummix::AppState state;
+    state.settings.temp_dir = temp.path().toStdString();
+    state.source_path = argv[1];
+    state.search_to_end = true;
+    rummix::QtDesktop desktop;
+    Form form;
+    form.resize(800, 600);
+    form.show();
+    auto* search = new rummix::SearchController(&form, state, desktop);
+    form.find->setText(QString::fromLocal8Bit(argv[2]));
+
+    QElapsedTimer clock;
+    qint64 last_tick = 0, longest_gap = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (last_tick > 0 && now - last_tick > longest_gap) longest_gap = now - last_tick;
+        last_tick = now;
+    });
+
+    double best = 0;
+    for (int i = 0; i < runs; ++i) {
+        QEventLoop loop;
+        QObject::connect(search, &rummix::SearchController::run_ended, &loop, &QEventLoop::quit);
+        clock.start();
+        last_tick = 0;
+        ticker.start();
+        form.go->click();
+        form.fast->click();
+        loop.exec();
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        ticker.stop();
+        if (i == 0 || seconds < best) best = seconds;
+    }
+
+    // STOP: due 200 ms into a run; the delay from then until the run has ended
+    // is how long a user's STOP waits.
+    double stop_ms = 0;
+    {
+        QEventLoop loop;
+        QElapsedTimer since_go;
+        QObject::connect(search, &rummix::SearchController::run_ended, &loop, [&] {
+            stop_ms = since_go.nsecsElapsed() / 1e6 - 200.0;
+            loop.quit();
+        });
+        QTimer::singleShot(200, &loop, [&] { form.go->click(); });
+        since_go.start();
+        form.go->click();
+        loop.exec();
+    }
+    std::printf("window_seconds %.3f\nlongest_gap_ms %.1f\nstop_ms %.1f\n", best, longest_gap / 1e6, stop_ms);
+    return 0;
+}
