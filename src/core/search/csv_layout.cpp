@@ -24,17 +24,16 @@ inline bool counts_code_points(std::string_view line) { return !is_ascii(line) &
 
 void CsvLayout::measure(std::string_view line) {
     const bool utf8 = counts_code_points(line);
-    const char* p = line.data();
-    const char* e = p + line.size();
-    std::size_t k = 0;
-    while (p < e) {
-        const char* comma = static_cast<const char*>(std::memchr(p, ',', static_cast<std::size_t>(e - p)));
-        if (!comma) break;
-        std::int64_t width = chars(p, static_cast<std::size_t>(comma - p), utf8) + 1;
+    const char* s = line.data();
+    const std::size_t n = line.size();
+    std::size_t k = 0, start = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (s[i] != ',') continue;
+        std::int64_t width = (utf8 ? chars(s + start, i - start, true) : static_cast<std::int64_t>(i - start)) + 1;
         if (k == widths_.size()) widths_.push_back(0);
-        widths_[k] = std::max(widths_[k], width);
+        if (width > widths_[k]) widths_[k] = width;
         ++k;
-        p = comma + 1;
+        start = i + 1;
     }
 }
 

@@ -143,8 +143,9 @@ bool Matcher::test_upper(std::string_view r) const {
 }
 
 bool Matcher::may_match(std::string_view record) const {
-    if (candidates_.empty()) return true;
     const char* e = record.data() + record.size();
+    if (has_finder_) return scan::find_term(finder_, record.data(), e) != e;
+    if (candidates_.empty()) return true;
     return scan::find_any(record.data(), e, candidates_.data(), static_cast<int>(candidates_.size())) != e;
 }
 

@@ -32,8 +32,12 @@ public:
     // matches holds a position that it finds.
     const scan::TermFinder* finder() const { return has_finder_ ? &finder_ : nullptr; }
 
-    // Whether the record holds a candidate byte (always true without candidates).
+    // False only when the record cannot match: it holds no candidate byte, or
+    // the finder finds nothing in it.
     bool may_match(std::string_view record) const;
+    // Whether a record that holds no find of the finder can be passed over even
+    // when its blanks are widened (the finder's term holds no blank).
+    bool finder_ignores_blanks() const { return has_finder_ && finder_.lower.find(' ') == std::string::npos; }
 
     const std::string& term(int i) const { return terms_[i]; }
 

@@ -357,6 +357,14 @@ struct SearchRun::Impl {
         std::string_view record = line;
         if (mode == Mode::Csv) {
             location = kLayoutLocation;
+            // A line in which the finder finds nothing cannot match once laid
+            // out either, unless the term holds a blank; with a spacing of -1
+            // or more no field can fail. Such a line is only counted.
+            if (live.csv_spacing >= -1 && matcher.finder_ignores_blanks() && line.size() >= 12 &&
+                !matcher.may_match(line)) {
+                count_line(end_offset);
+                return;
+            }
             switch (csv.lay_out(line, live.csv_spacing, csv_line)) {
             case CsvLayout::Result::Blank: sink.blank_line(lines); return;
             case CsvLayout::Result::Failed:
