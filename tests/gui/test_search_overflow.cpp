@@ -43,6 +43,7 @@ private slots:
     void dialog_texts();
     void answers_data();
     void answers();
+    void search_to_end_chosen_during_run();
     void one_result_past_the_threshold();
     void result_that_cannot_fit();
 };
@@ -146,6 +147,30 @@ void TestSearchOverflow::answers() {
              QStringLiteral("SEARCH STATUS:     Lines Searched:  %1     %Done: 100    Time: 0    Lines Found:   %2")
                  .arg(rmx_lines == kResults ? 2 * kResults : 2 * rmx_lines - 1)
                  .arg(rmx_lines));
+}
+
+// The menu item acts during the run's pauses and applies from the next line.
+void TestSearchOverflow::search_to_end_chosen_during_run() {
+    QTemporaryDir dir;
+    AppState state;
+    test::FakeDesktop desktop;
+    test::TestForm form;
+    state.settings.temp_dir = dir.path().toStdString();
+    write_file(dir.filePath(QStringLiteral("src.txt")), source_bytes());
+    state.source_path = dir.filePath(QStringLiteral("src.txt")).toStdString();
+    auto* search = new SearchController(&form, state, desktop);
+    search->set_slice_budget(std::chrono::nanoseconds(0));
+    search->set_read_buffer(256);
+    form.find->setText(QStringLiteral("hit"));
+    QSignalSpy ended(search, &SearchController::run_ended);
+    form.go->click();
+    QTRY_VERIFY_WITH_TIMEOUT(lines_in(form.pad->toPlainText()) >= 10, 20000);
+    QVERIFY(lines_in(form.pad->toPlainText()) < kFirstPrompt);
+    form.search_to_end->trigger();
+    QVERIFY(ended.wait(20000));
+    QVERIFY(desktop.modal_titles.isEmpty());
+    QCOMPARE(lines_in(form.pad->toPlainText()), kResults - 2 * kFirstPrompt);
+    QCOMPARE(read_file(dir.filePath(QStringLiteral("temp.rmx"))).count('\n'), kResults);
 }
 
 void TestSearchOverflow::one_result_past_the_threshold() {
