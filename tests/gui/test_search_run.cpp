@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/form1.h"
 #include "base/errors.h"
 #include "fake_desktop.h"
 #include "search/search_controller.h"
@@ -81,6 +82,7 @@ private slots:
     void fast_and_show();
     void menu_items_set_search_to_end();
     void elapsed_time_across_midnight();
+    void in_the_main_window();
 };
 
 void TestSearchRun::small_file() {
@@ -311,6 +313,33 @@ void TestSearchRun::elapsed_time_across_midnight() {
     QVERIFY2(time.startsWith(QStringLiteral("Time: ")), qPrintable(time));
     const double seconds = time.mid(6).toDouble();
     QVERIFY2(seconds >= 1.0 && seconds < 3.0, qPrintable(time));
+}
+
+// The controller finds everything it needs in the real main window: Enter in
+// the FIND box runs the search, the results and the panels show it.
+void TestSearchRun::in_the_main_window() {
+    QTemporaryDir dir;
+    AppState state;
+    test::FakeDesktop desktop;
+    Form1 form(state);
+    state.settings.temp_dir = dir.path().toStdString();
+    write_file(dir.filePath(QStringLiteral("src.txt")), "one cat\r\ntwo\r\nthree CAT\r\n");
+    state.source_path = dir.filePath(QStringLiteral("src.txt")).toStdString();
+    auto* search = new SearchController(&form, state, desktop);
+    QVERIFY(form.action("SetNoPromptSearch")->isEnabled());
+    QVERIFY(form.action("Set_PromptSearch")->isEnabled());
+    QSignalSpy ended(search, &SearchController::run_ended);
+    form.line_edit("find_text")->setText(QStringLiteral("cat"));
+    QTest::keyClick(form.line_edit("find_text"), Qt::Key_Return);
+    QCOMPARE(form.button("Command4")->text(), QStringLiteral("STOP"));
+    QVERIFY(ended.wait(20000));
+    QCOMPARE(form.pad_text()->toPlainText(), QStringLiteral("one cat\nthree CAT\n"));
+    QCOMPARE(form.panel(1)->text(), QStringLiteral("Lines: 3"));
+    QCOMPARE(form.panel(4)->text(), QStringLiteral("Found: 2"));
+    QCOMPARE(form.status_box()->toPlainText(),
+             QStringLiteral("SEARCH STATUS:     Lines Searched:  3     %Done: 100    Time:     Lines Found:   2"));
+    QCOMPARE(form.button("Command4")->text(), QStringLiteral("GO"));
+    QCOMPARE(read_file(dir.filePath(QStringLiteral("temp.rmx"))), QByteArray("one cat\r\nthree CAT\r\n"));
 }
 
 QTEST_MAIN(TestSearchRun)
