@@ -45,7 +45,29 @@ Matcher::Matcher(const Terms& terms) {
     choose_finder();
 }
 
+namespace {
+
+scan::TermFinder ascii_finder(const std::string& term) {
+    scan::TermFinder f;
+    for (char ch : term) {
+        auto b = static_cast<unsigned char>(ch);
+        bool letter = b >= 'A' && b <= 'Z';
+        f.lower += static_cast<char>(letter ? b + 32 : b);
+        f.fold += static_cast<char>(letter ? 0x20 : 0);
+    }
+    f.o1 = 0;
+    f.o2 = term.empty() ? 0 : term.size() - 1;
+    return f;
+}
+
+}  // namespace
+
 void Matcher::choose_finder() {
+    all_ascii_ = true;
+    for (int t = 0; t < 4; ++t) {
+        if (!is_ascii(terms_[t])) all_ascii_ = false;
+        ascii_[t] = ascii_finder(terms_[t]);
+    }
     int best = 0;
     for (int t = 0; t < 3; ++t) {
         const std::string& term = terms_[t];
@@ -152,6 +174,15 @@ bool Matcher::may_match(std::string_view record) const {
 bool Matcher::test(std::string_view record) {
     if (empty_) return true;
     if (!may_match(record)) return false;
+    if (all_ascii_ && is_ascii(record)) {
+        // No byte of an ASCII record changes length when upper-cased, and only
+        // ASCII letters change at all: the finders decide.
+        const char* b = record.data();
+        const char* e = b + record.size();
+        for (int t = 0; t < 3; ++t)
+            if (!terms_[t].empty() && scan::find_term(ascii_[t], b, e) == e) return false;
+        return terms_[3].empty() || scan::find_term(ascii_[3], b, e) == e;
+    }
     scratch_.clear();
     append_upper(record, scratch_);
     return test_upper(scratch_);

@@ -50,6 +50,10 @@ private:
     std::vector<unsigned char> candidates_;
     scan::TermFinder finder_;
     bool has_finder_ = false;
+    // A finder for each term when every given term is ASCII: in an ASCII
+    // record they decide the test without upper-casing it.
+    scan::TermFinder ascii_[4];
+    bool all_ascii_ = false;
     std::string scratch_;
 };
 
