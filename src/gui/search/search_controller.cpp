@@ -271,13 +271,15 @@ void SearchController::open_file_for_search() {
     options.window_guard = true;
     if (read_buffer_ > 0) options.read_buffer = read_buffer_;
     // The desktop's timer counts seconds since midnight; a run that passes
-    // midnight keeps counting up instead of going back to 0.
-    options.clock = [this, last = 0.0, offset = 0.0]() mutable {
+    // midnight keeps counting up instead of going back to 0, and a small step
+    // back of the system clock never makes the time run backwards.
+    options.clock = [this, last = -1.0, offset = 0.0]() mutable {
         double t = desktop_.timer() + offset;
-        if (t < last) {
+        if (last >= 0 && t < last - kSecondsPerDay / 2) {
             offset += kSecondsPerDay;
             t += kSecondsPerDay;
         }
+        if (t < last) t = last;
         last = t;
         return t;
     };
