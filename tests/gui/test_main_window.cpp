@@ -244,12 +244,14 @@ void TestMainWindow::menuBarHoldsEveryItem() {
         "Opt_FileProccessing", "mnuBrowseHome", "mnuBrowseSearchables", "mnuHelpRummix", "mnuAbout",
         "HelpTips", "Help_UseFileButtons", "mnuExitTop"};
     for (const char* name : names) QVERIFY2(f.form().action(name), name);
-    // Only what this window does itself is enabled before features attach.
+    // Only the items whose features are built are enabled; the others wait for theirs.
     QStringList enabled;
     for (QAction* a : f.form().findChildren<QAction*>())
         if (!a->objectName().isEmpty() && a->isEnabled() && !a->menu()) enabled << a->objectName();
     enabled.sort();
-    QCOMPARE(enabled, (QStringList{"mnuCommandLine", "mnuExit", "mnuExitTop"}));
+    QCOMPARE(enabled, (QStringList{"Opt_FileProccessing", "Option_Endings", "SetNoPromptSearch",
+                                   "Set_PromptSearch", "mnuCommandLine", "mnuDefineTempDir", "mnuEditIni",
+                                   "mnuExit", "mnuExitTop", "mnuMakeDirectory", "mnuReReadIni"}));
 
     struct Item {
         const char* name;

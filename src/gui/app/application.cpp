@@ -7,6 +7,9 @@
 #include "app/startup_sequence.h"
 #include "base/paths.h"
 #include "base/text.h"
+#include "config/edit_ini.h"
+#include "search/fpoption.h"
+#include "search/search_controller.h"
 #include "platform/desktop.h"
 
 namespace rummix {
@@ -61,7 +64,10 @@ bool Application::build_window() {
 // state_ and desktop_, which outlive every window.
 // ---------------------------------------------------------------------------
 void Application::attach_features(Form1& form) {
-    (void)form;
+    auto* search = new SearchController(&form, state_, desktop_);
+    attach_mode_dialogs(&form, state_, desktop_, [search] { search->settings_changed(); });
+    // The rebuild runs from the event loop, after the dialog's signal returns.
+    install_config_actions(&form, state_, desktop_, [this] { reload(); });
 }
 
 void Application::take_command_line_file() {

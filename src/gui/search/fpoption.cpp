@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -307,6 +308,27 @@ void show_file_processing_options(QWidget* form, AppState& state, Desktop& deskt
         panel->setText(dialog.mode_text());
 }
 
+namespace {
+
+// Runs an action when the left mouse button is released over a watched label.
+class LabelClick : public QObject {
+public:
+    LabelClick(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            action_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+}  // namespace
+
 void attach_mode_dialogs(QWidget* form, AppState& state, Desktop& desktop, std::function<void()> changed) {
     auto options = [form, &state, &desktop, changed] {
         show_file_processing_options(form, state, desktop);
@@ -326,6 +348,9 @@ void attach_mode_dialogs(QWidget* form, AppState& state, Desktop& desktop, std::
         QObject::connect(item, &QAction::triggered, form, endings);
         item->setEnabled(true);
     }
+    // A click on the "SOURCE File " label opens the sentence endings too.
+    if (auto* label = form->findChild<QLabel*>(QStringLiteral("Label6")))
+        label->installEventFilter(new LabelClick(label, endings));
 }
 
 }  // namespace rummix
