@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program in a real X server: start rummix with a file argument,
-# find its main window, take a screenshot, and close it through the Exit
-# menu with key strokes, as a user would.
+# find its main window, take a screenshot, search for a term typed into the
+# FIND box, compare the results file with the command-line tool's, and close
+# it through the Exit menu with key strokes, as a user would.
 #
 #   bash run.sh <path to rummix> <path to rummix-find>
 #
@@ -58,7 +59,7 @@ prepare_program() {
     done
     printf '\r\nDo_notShowTips\r\n' >>"$PROGRAM_DIR/RUMMIX.INI"
     SOURCE_FILE="$WORK/Sample Notes.txt"
-    printf 'alpha one\r\nbeta two\r\nalpha three\r\n' >"$SOURCE_FILE"
+    printf 'alpha one\r\nbeta two\nALPHA three\rgamma\r\n' >"$SOURCE_FILE"
 }
 
 start_rummix() {
@@ -72,6 +73,43 @@ find_main_window() {
 }
 
 screenshot() { import -window root "$1" && log "screenshot $1"; }
+
+# Clicks into the FIND box (design place 600,2280 twips, below the menu bar),
+# types a term and presses Enter, as a user starts a search.
+search_for() {
+    local wid=$1 term=$2
+    xdotool mousemove --window "$wid" 100 182 click 1
+    sleep 0.3
+    xdotool type --delay 40 "$term"
+    xdotool key Return
+}
+
+# Waits up to $2 seconds for the file $1 to exist.
+wait_for_file() {
+    local i
+    for i in $(seq $(($2 * 10))); do
+        [ -f "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The results file of the window's search must hold exactly the bytes that
+# the command-line tool prints for the same term and file.
+check_results() {
+    local term=$1 results="$WORK/temp/temp.rmx"
+    wait_for_file "$results" 10 || { fail "no results file $results"; return 1; }
+    sleep 0.3
+    "$RUMMIX_FIND" --quiet --find "$term" "$SOURCE_FILE" >"$WORK/expected.rmx"
+    if cmp -s "$results" "$WORK/expected.rmx"; then
+        log "temp.rmx holds the expected results"
+    else
+        fail "temp.rmx differs from rummix-find's results"
+        od -c "$results" | head -n 20
+        return 1
+    fi
+    [ "$(wc -c <"$results")" -gt 0 ] || fail "temp.rmx is empty"
+}
 
 # Alt alone puts the menu bar into keyboard mode on "File"; Down opens the
 # menu, Up wraps to its last item, Exit.
@@ -98,7 +136,7 @@ expect_clean_end() {
 }
 
 main() {
-    [ -x "$RUMMIX_FIND" ] || log "note: $RUMMIX_FIND not built"
+    [ -x "$RUMMIX_FIND" ] || { fail "$RUMMIX_FIND not built"; return 1; }
     start_x_server || return 1
     prepare_program
     start_rummix "$SOURCE_FILE"
@@ -109,6 +147,10 @@ main() {
     log "main window $wid"
     sleep 0.5
     screenshot "$SHOT"
+
+    search_for "$wid" alpha
+    check_results alpha
+    screenshot "$PWD/e2e-search.png"
 
     exit_through_menu "$wid"
     expect_clean_end "$APP_PID" 5
