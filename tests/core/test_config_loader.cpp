@@ -239,7 +239,7 @@ TEST(ConfigLoader, FileFoundWhateverItsLetterCase) {
 
 TEST(ConfigLoader, ShippedFileGivesTheDefaults) {
     Settings s;
-    LoadOutcome out = config::load(std::string(RUMMIX_TEST_DATA) + "/../../dist/RUMMIX.INI", s, "/sys/tmp");
+    LoadOutcome out = config::load(std::string(RUMMIX_SOURCE_DIR) + "/dist/RUMMIX.INI", s, "/sys/tmp");
     EXPECT_FALSE(out.read_error);
     EXPECT_FALSE(out.fatal);
     EXPECT_TRUE(out.errors.empty());
