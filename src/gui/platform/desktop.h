@@ -43,6 +43,10 @@ public:
     // Font dialog; fixed_pitch_only limits it to fixed-pitch faces.
     virtual std::optional<QFont> choose_font(const QFont& initial, bool fixed_pitch_only) = 0;
 
+    // Printer dialog (no selection, no page numbers): chooses the printer for
+    // later print jobs. False when cancelled.
+    virtual bool choose_printer() = 0;
+
     virtual QString clipboard_text() = 0;
     virtual void set_clipboard_text(const QString& text) = 0;
 

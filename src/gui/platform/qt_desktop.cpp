@@ -10,12 +10,29 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTime>
 #include <QWidget>
 
 namespace rummix {
+
+QtDesktop::QtDesktop() = default;
+QtDesktop::~QtDesktop() = default;
+
+QPrinter& QtDesktop::printer() {
+    if (!printer_) printer_ = std::make_unique<QPrinter>();
+    return *printer_;
+}
+
+bool QtDesktop::choose_printer() {
+    QPrintDialog dialog(&printer(), QApplication::activeWindow());
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    return dialog.exec() == QDialog::Accepted;
+}
 
 int QtDesktop::message_box(const QString& prompt, int buttons, const QString& title) {
     QMessageBox box(QApplication::activeWindow());

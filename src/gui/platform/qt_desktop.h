@@ -1,11 +1,17 @@
 #pragma once
 // The desktop services on Qt and the host.
+#include <memory>
+
 #include "platform/desktop.h"
+
+class QPrinter;
 
 namespace rummix {
 
 class QtDesktop : public Desktop {
 public:
+    QtDesktop();
+    ~QtDesktop() override;
     int message_box(const QString& prompt, int buttons, const QString& title) override;
     QString input_box(const QString& prompt, const QString& title, const QString& default_text) override;
     int show_modal(QDialog* dialog) override;
@@ -15,6 +21,7 @@ public:
     std::optional<QString> save_file(const QString& title, const QString& filter, int filter_index,
                                      const QString& initial) override;
     std::optional<QFont> choose_font(const QFont& initial, bool fixed_pitch_only) override;
+    bool choose_printer() override;
     QString clipboard_text() override;
     void set_clipboard_text(const QString& text) override;
     bool launch(const QString& program, const QStringList& arguments) override;
@@ -27,6 +34,12 @@ public:
     QString command_line() override;
     void set_busy_pointer(bool busy) override;
     void end_program() override;
+
+    // The printer that print jobs use, as the printer dialog left it.
+    QPrinter& printer();
+
+private:
+    std::unique_ptr<QPrinter> printer_;
 };
 
 // "Desc|*.txt|All|*.*" as a Qt name filter list ("Desc (*.txt)", "All (*)").

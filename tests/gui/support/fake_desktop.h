@@ -36,6 +36,8 @@ public:
     QStringList modal_titles;           // window titles of the modal dialogs shown
     std::vector<QStringList> launches;  // program followed by its arguments
     bool launch_result = true;
+    bool printer_answer = false;
+    int printer_dialogs = 0;
     int yields = 0;
     bool ended = false;
 
@@ -54,6 +56,10 @@ public:
     std::optional<QString> open_file(const QString&, const QString&, int, const QString&) override;
     std::optional<QString> save_file(const QString&, const QString&, int, const QString&) override;
     std::optional<QFont> choose_font(const QFont&, bool) override;
+    bool choose_printer() override {
+        ++printer_dialogs;
+        return printer_answer;
+    }
     QString clipboard_text() override { return clipboard; }
     void set_clipboard_text(const QString& text) override { clipboard = text; }
     bool launch(const QString& program, const QStringList& arguments) override;
