@@ -17,6 +17,9 @@ class CsvLayout {
 public:
     void clear() { widths_.clear(); }
     void measure(std::string_view line);
+    // Measures every line of [p, e), a stretch of whole lines each with its
+    // end; the same widths as measure() line by line.
+    void measure_lines(const char* p, const char* e);
     const std::vector<std::int64_t>& widths() const { return widths_; }
 
     enum class Result { Laid, Blank, Failed };
@@ -24,6 +27,8 @@ public:
     // fewer than zero blanks. A field with no measured width (or one longer
     // than measured) takes its own length + 1.
     Result lay_out(std::string_view line, int spacing, std::string& out) const;
+    // Whether lay_out sets the line aside as blank (fewer than 3 characters).
+    static bool is_short(std::string_view line);
 
 private:
     std::vector<std::int64_t> widths_;

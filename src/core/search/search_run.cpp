@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "base/text.h"
 #include "search/csv_layout.h"
 #include "search/match.h"
+#include "search/record_scan.h"
 #include "search/scan.h"
 #include "search/sentence.h"
 #include "search/source_reader.h"
@@ -172,6 +174,7 @@ struct SearchRun::Impl {
     Impl(Options o, Sink& s) : opt(std::move(o)), sink(s), live(opt.live), matcher(opt.terms) {
         if (!opt.clock) opt.clock = steady_seconds;
         fast = opt.fast_path && !matcher.empty_terms() && (matcher.finder() || !matcher.candidates().empty());
+        choose_record_skips();
     }
 
     Options opt;
@@ -179,6 +182,10 @@ struct SearchRun::Impl {
     LiveOptions live;
     Matcher matcher;
     bool fast = false;
+    // Sentence records and Comma Delimited lines in which the finder (or the
+    // candidate bytes) finds nothing are only counted: see choose_record_skips.
+    bool skip_records = false;
+    bool skip_csv_lines = false;
 
     State state = State::Running;
     Phase phase = Phase::Start;
@@ -358,10 +365,9 @@ struct SearchRun::Impl {
         if (mode == Mode::Csv) {
             location = kLayoutLocation;
             // A line in which the finder finds nothing cannot match once laid
-            // out either, unless the term holds a blank; with a spacing of -1
-            // or more no field can fail. Such a line is only counted.
-            if (live.csv_spacing >= -1 && matcher.finder_ignores_blanks() && line.size() >= 12 &&
-                !matcher.may_match(line)) {
+            // out either (see choose_record_skips); one of 12 bytes or more is
+            // never short. Such a line is only counted.
+            if (csv_skip_allowed() && line.size() >= 12 && !matcher.may_match(line)) {
                 count_line(end_offset);
                 return;
             }
@@ -379,6 +385,137 @@ struct SearchRun::Impl {
         if (matcher.empty_terms()) return emit_line(record);
         if (mode == Mode::Sentence) return sentence_step(record);
         if (matcher.test(record)) emit_line(record);
+    }
+
+    // ---- quick passage in Sentence and Comma Delimited modes ----
+
+    void choose_record_skips() {
+        if (!fast) return;
+        // A find never spans a line end when no required term holds a CR or
+        // an LF, so the raw lines of a record tell what the record gathered
+        // with CR LF ends would.
+        for (const std::string* t : {&opt.terms.find, &opt.terms.and1, &opt.terms.and2})
+            if (t->find_first_of("\r\n") != std::string::npos) return;
+        skip_records = true;
+        // A laid-out line holds the raw line's fields, without its commas,
+        // kept apart by at least one blank when the spacing is 0 or more (and
+        // then no field can fail): a find of a term without a blank lies
+        // inside one field, and so in the raw line; so does a candidate byte
+        // other than a blank.
+        if (const scan::TermFinder* f = matcher.finder()) {
+            skip_csv_lines = f->lower.find(' ') == std::string::npos;
+        } else {
+            const auto& cand = matcher.candidates();
+            skip_csv_lines = std::find(cand.begin(), cand.end(), ' ') == cand.end();
+        }
+    }
+
+    bool csv_skip_allowed() const { return skip_csv_lines && live.csv_spacing >= 0; }
+
+    bool keeps_going() const { return state == State::Running && !stopped; }
+
+    // The first find of the finder (or candidate byte) in [p, r), or r.
+    const char* next_find(const char* p, const char* r) const {
+        if (const scan::TermFinder* f = matcher.finder()) return scan::find_term(*f, p, r);
+        const auto& cand = matcher.candidates();
+        return scan::find_any(p, r, cand.data(), static_cast<int>(cand.size()));
+    }
+
+    // Whole lines from b up to about one read's worth, so that one unit of
+    // work stays short; a longer single line is taken whole. A CR LF is not
+    // cut.
+    const char* capped(const char* b, const char* r) const {
+        const auto most = static_cast<std::ptrdiff_t>(std::max<std::size_t>(opt.read_buffer, 1));
+        if (r - b <= most) return r;
+        const char* x = scan::line_start(b, b + most);
+        if (x == b) return r;
+        if (x[-1] == '\r' && *x == '\n') ++x;
+        return x;
+    }
+
+    // The line that begins at p in a stretch of whole lines ending at r: le
+    // is its end, the result where the next line begins.
+    static const char* after_line(const char* p, const char* r, const char*& le) {
+        le = scan::find_line_end(p, r);
+        const char* next = le + 1;
+        if (*le == '\r' && next < r && *next == '\n') ++next;
+        return next;
+    }
+
+    // The line at p through the plain record step; returns where the next begins.
+    const char* plain_line(const char* p, const char* r) {
+        const char* le;
+        const char* next = after_line(p, r, le);
+        src.consume_to(next);
+        process_line(std::string_view(p, static_cast<std::size_t>(le - p)), src.offset_of(next));
+        return next;
+    }
+
+    // Just after the last line of [p, q) that ends a sentence record, or p;
+    // q is the start of a line.
+    const char* after_last_ending(const char* p, const char* q) const {
+        const char* hi = q;
+        for (;;) {
+            const char* dot = record_scan::find_last_period_ending(p, hi);
+            if (dot == hi) return p;
+            const char* ls = scan::line_start(p, dot);
+            const char* le;
+            const char* next = after_line(dot, q, le);
+            if (live.endings.period || ends_record(std::string_view(ls, static_cast<std::size_t>(le - ls)), live.endings))
+                return next;
+            hi = ls;
+        }
+    }
+
+    // Sentence mode over the whole lines of [p, r): records in which the
+    // finder finds nothing are only counted; a record that holds a find, and
+    // the lines of a record still open at either edge of the stretch, go
+    // through the plain record step line by line.
+    void sentence_stretch(const char* p, const char* r, std::chrono::steady_clock::time_point deadline,
+                          bool one) {
+        while (record_started && p < r) {
+            p = plain_line(p, r);
+            if (!keeps_going() || live.mode != Mode::Sentence || one) return;
+        }
+        int tested = 0;
+        while (p < r) {
+            const char* c = next_find(p, r);
+            const char* ls = c == r ? r : scan::line_start(p, c);
+            const char* z = after_last_ending(p, ls);
+            count_lines(p, z);
+            src.consume_to(z);
+            for (p = z; p < r;) {
+                p = plain_line(p, r);
+                if (!record_started || !keeps_going()) break;
+            }
+            if (!keeps_going() || live.mode != Mode::Sentence || one) return;
+            if (++tested % 64 == 0 && std::chrono::steady_clock::now() >= deadline) return;
+        }
+    }
+
+    // Comma Delimited mode over the whole lines of [p, r): lines in which the
+    // finder finds nothing are counted, or set aside when short, without
+    // being laid out.
+    void csv_stretch(const char* p, const char* r, std::chrono::steady_clock::time_point deadline, bool one) {
+        int tested = 0;
+        while (p < r) {
+            const char* c = next_find(p, r);
+            const char* ls = c == r ? r : scan::line_start(p, c);
+            while (p < ls) {
+                const char* le;
+                const char* next = after_line(p, ls, le);
+                if (CsvLayout::is_short(std::string_view(p, static_cast<std::size_t>(le - p))))
+                    sink.blank_line(lines);
+                else
+                    count_line(src.offset_of(next));
+                p = next;
+            }
+            src.consume_to(ls);
+            if (c == r) return;
+            p = plain_line(p, r);
+            if (!keeps_going() || live.mode != Mode::Csv || one) return;
+            if (++tested % 64 == 0 && std::chrono::steady_clock::now() >= deadline) return;
+        }
     }
 
     // ---- phases ----
@@ -403,7 +540,18 @@ struct SearchRun::Impl {
         std::string_view line;
         std::uint64_t off;
         Error e;
-        for (int i = 0; i < 4096; ++i) {
+        if (opt.fast_path) {
+            const char* b = src.begin();
+            const char* r = src.whole_end();
+            if (r > b) {
+                r = capped(b, r);
+                csv.measure_lines(b, r);
+                src.consume_to(r);
+                return;
+            }
+        }
+        // One line at a time on the quick path (it refills the buffer).
+        for (int i = 0, n = opt.fast_path ? 1 : 4096; i < n; ++i) {
             if (!src.next_line(line, off, e)) {
                 src.close();
                 sink.measuring(false);
@@ -468,6 +616,15 @@ struct SearchRun::Impl {
             const char* b = src.begin();
             const char* r = src.whole_end();
             if (r > b) return fast_stretch(b, r, deadline, one);
+        }
+        if ((live.mode == Mode::Sentence && skip_records) || (live.mode == Mode::Csv && csv_skip_allowed())) {
+            const char* b = src.begin();
+            const char* r = src.whole_end();
+            if (r > b) {
+                r = capped(b, r);
+                if (live.mode == Mode::Sentence) return sentence_stretch(b, r, deadline, one);
+                return csv_stretch(b, r, deadline, one);
+            }
         }
         std::string_view line;
         std::uint64_t off;

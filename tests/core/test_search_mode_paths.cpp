@@ -1,0 +1,179 @@
+// Sentence and Comma Delimited runs through the quick passage (records and
+// lines that cannot match are only counted) must give, byte for byte, what
+// the plain record-by-record path gives.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "search/record_scan.h"
+#include "search/scan.h"
+#include "search/search_run.h"
+#include "search_support.h"
+
+using namespace rummix;
+using namespace rummix::search;
+using namespace rummix::search::testing;
+
+namespace {
+
+struct Outcome {
+    std::vector<State> states;          // every state the caller had to answer, then the end
+    std::vector<std::string> results;
+    std::vector<std::string> statuses;  // final_status_text of each update
+    std::vector<std::int64_t> blanks;
+    std::vector<std::string> hard_lines;
+    std::int64_t lines = 0, found = 0;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome run_mode(const TempDir& d, const std::string& bytes, const Terms& terms, const LiveOptions& live,
+                 std::size_t read_buffer, bool fast) {
+    Options o;
+    o.source = d.write("src.txt", bytes);
+    o.terms = terms;
+    o.read_buffer = read_buffer;
+    o.fast_path = fast;
+    o.live = live;
+    o.clock = [] { return 0.0; };
+    RecordingSink sink;
+    SearchRun run(o, sink);
+    Outcome out;
+    for (;;) {
+        // One long slice: the status updates then do not depend on the path's pace.
+        State s = run_to_end(run, std::chrono::seconds(100));
+        out.states.push_back(s);
+        if (s != State::HardError) break;
+        out.hard_lines.push_back(run.hard_error_line());
+        run.resume_after_hard_error();
+    }
+    out.results = sink.results;
+    for (const Status& s : sink.statuses) out.statuses.push_back(final_status_text(s));
+    out.blanks = sink.blanks;
+    out.lines = run.lines_searched();
+    out.found = run.lines_found();
+    return out;
+}
+
+template <std::size_t N>
+std::string random_text(unsigned seed, const char* const (&pieces)[N], int count) {
+    std::mt19937 rng(seed);
+    std::string text;
+    for (int i = 0; i < count; ++i) text += pieces[rng() % N];
+    return text;
+}
+
+SentenceEndings endings_with(bool period, bool period_quote, bool question, bool question_quote,
+                             bool exclamation_quote, bool exclamation) {
+    SentenceEndings e;
+    e.period = period;
+    e.period_quote = period_quote;
+    e.question = question;
+    e.question_quote = question_quote;
+    e.exclamation_quote = exclamation_quote;
+    e.exclamation = exclamation;
+    return e;
+}
+
+}  // namespace
+
+TEST(ModePaths, SentenceQuickPassageAgreesWithPlainPath) {
+    TempDir d;
+    // Periods before blanks, line ends and digits, every other ending mark,
+    // every line end, empty lines, UTF-8 letters, a dotless i and stray bytes.
+    const char* const pieces[] = {"cat", "Cat", "dog", " ", " ", "word", "x", ". ", ".", "3.5", "? ", "?",
+                                  "! ", "!", ".\"", "?\"", "!\"", "\r\n", "\r\n", "\r", "\n", "\r\n\r\n",
+                                  "\xC3\xA9", "\xC3\x89t\xC3\xA9", "\xC4\xB1s", "is", "\xFF", "zanzibar"};
+    const std::string texts[] = {random_text(11, pieces, 6000), random_text(12, pieces, 6000) + "last cat.",
+                                 "no ending cat\r\nat all\r\n" + random_text(13, pieces, 300) + "tail cat"};
+    const Terms term_sets[] = {{"cat", "", "", ""},          {"cat", "dog", "", "word"}, {"is", "", "", ""},
+                               {"\xC3\xA9t\xC3\xA9", "", "", ""}, {"", "", "", "cat"},       {"cat dog", "", "", ""},
+                               {"zanzibar", "", "", ""},     {"x", "", "", ""}};
+    const SentenceEndings ending_sets[] = {{},
+                                           endings_with(false, true, true, true, true, true),
+                                           endings_with(false, false, false, true, false, false),
+                                           endings_with(false, false, false, false, false, false)};
+    for (const std::string& text : texts)
+        for (const Terms& t : term_sets)
+            for (std::size_t e = 0; e < std::size(ending_sets); ++e)
+                for (std::size_t buffer : {5, 64, 4096}) {
+                    SCOPED_TRACE(::testing::Message() << "find '" << t.find << "' endings " << e << " buffer "
+                                                      << buffer << " text " << text.size());
+                    LiveOptions live;
+                    live.mode = Mode::Sentence;
+                    live.status_interval = 7;
+                    live.endings = ending_sets[e];
+                    Outcome slow = run_mode(d, text, t, live, buffer, false);
+                    Outcome fast = run_mode(d, text, t, live, buffer, true);
+                    EXPECT_EQ(fast, slow);
+                    if (t.find == "cat" && t.and1.empty() && e == 0 && text.size() > 1000) {
+                        EXPECT_GT(slow.found, 20);
+                    }
+                }
+}
+
+TEST(ModePaths, CsvQuickPassageAgreesWithPlainPath) {
+    TempDir d;
+    // Short fields so that neighbours joined without a blank (spacing -1) can
+    // hold a term that the raw line does not; short lines of every kind.
+    const char* const pieces[] = {"ab", "bc", "ca", "a", "b", "c", ",", ",", ",", ",", " ", "\xC3\xA9", "\xC3\xA9\xC3\xA9",
+                                  "cat", "\xFF", "\"", "\r\n", "\r\n", "\n", "\r", "\r\nab\r\n", "\r\n\xC3\xA9\xC3\xA9\r\n",
+                                  "\r\n\xC3\xA9\xC3\xA9\xC3\xA9\r\n", "\r\n\r\n", "\nx\n", "zanzibar,"};
+    // "ab" is its column's widest field: with spacing -1 it meets "cd" without a blank.
+    const std::string texts[] = {random_text(21, pieces, 6000), random_text(22, pieces, 4000) + "a,bc,ca,t",
+                                 "x\r\nab,cd,ef\r\nb,c,d\r\n"};
+    const Terms term_sets[] = {{"bc", "", "", ""},   {"cat", "", "", ""},         {"ab", "ca", "", "c a"},
+                               {"b c", "", "", ""},  {"\xC3\xA9", "", "", ""},    {"a,b", "", "", ""},
+                               {"", "", "", "ab"},   {"zanzibar", "", "", ""},   {"", "", "", ""}};
+    for (const std::string& text : texts)
+        for (const Terms& t : term_sets)
+            for (int spacing : {-3, -1, 0, 1, 5})
+                for (std::size_t buffer : {5, 64, 4096}) {
+                    SCOPED_TRACE(::testing::Message() << "find '" << t.find << "' spacing " << spacing << " buffer "
+                                                      << buffer << " text " << text.size());
+                    LiveOptions live;
+                    live.mode = Mode::Csv;
+                    live.status_interval = 7;
+                    live.csv_spacing = spacing;
+                    Outcome slow = run_mode(d, text, t, live, buffer, false);
+                    Outcome fast = run_mode(d, text, t, live, buffer, true);
+                    EXPECT_EQ(fast, slow);
+                    EXPECT_FALSE(slow.blanks.empty());
+                    if (t.find == "bc" && spacing >= 0 && text.size() > 1000) {
+                        EXPECT_GT(slow.found, 20);
+                    }
+                }
+}
+
+// Long stretches of plain lines around the few that can match, read through
+// the vectorised and the portable scanning code.
+TEST(ModePaths, LongStretchesOnEveryScanningCode) {
+    TempDir d;
+    std::mt19937 rng(5);
+    std::string prose, csv;
+    for (int i = 0; i < 3000; ++i) {
+        prose += "the quick brown fox jumps over the lazy dog";
+        prose += (i % 7 == 0) ? ". " : " ";
+        if (i % 3 == 0) prose += (i % 2) ? "\r\n" : "\n";
+        if (rng() % 100 == 0) prose += "Zanzibar ";
+        csv += std::to_string(i) + ",alpha beta,gamma," + std::to_string(rng() % 100000) + ",delta" +
+               (rng() % 300 == 0 ? ",zanzibar" : ",epsilon") + "\r\n";
+        if (i % 500 == 0) csv += "\r\n";
+    }
+    for (bool vector : {true, false}) {
+        scan::use_vector_code(vector);
+        record_scan::use_vector_code(vector);
+        for (Mode mode : {Mode::Sentence, Mode::Csv}) {
+            SCOPED_TRACE(::testing::Message() << "vector " << vector << " mode " << static_cast<int>(mode));
+            LiveOptions live;
+            live.mode = mode;
+            live.status_interval = 50;
+            const std::string& text = mode == Mode::Csv ? csv : prose;
+            Outcome slow = run_mode(d, text, {"zanzibar", "", "", ""}, live, 1000, false);
+            Outcome fast = run_mode(d, text, {"zanzibar", "", "", ""}, live, 1000, true);
+            EXPECT_GT(slow.found, 3);
+            EXPECT_EQ(fast, slow);
+        }
+    }
+    scan::use_vector_code(true);
+    record_scan::use_vector_code(true);
+}
