@@ -95,6 +95,9 @@ TEST(Startup, ButtonCaptions) {
         {"File07", ""},
         {"notes.txt", "NOTES"},
         {"c:\\dir.d\\plain", ""},  // only the name after the last backslash counts
+        {"/home/me/data/addresses.txt", "ADDRESSES"},  // slashes separate as well
+        {"/srv/logs.d/plain", ""},
+        {"c:\\mixed/dir\\notes.data.txt", "NOTES.DATA"},
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(startup_caption(c.path), c.caption) << c.path;

@@ -54,7 +54,7 @@ std::string command_line_source(const std::string& command_line) { return ltrim(
 std::string default_target_path(const std::string& program_dir) { return ascii_lower(program_dir + "\\save.rmx"); }
 
 std::string startup_caption(const std::string& path) {
-    const auto slash = path.rfind('\\');
+    const auto slash = path.find_last_of("\\/");
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const auto dot = name.rfind('.');
     if (dot == std::string::npos) return {};

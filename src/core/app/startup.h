@@ -57,9 +57,9 @@ std::string command_line_source(const std::string& command_line);
 // The default target file: lower-case(program directory + "\save.rmx").
 std::string default_target_path(const std::string& program_dir);
 
-// A file button's caption at start-up: the name after the last "\", cut
-// before its last "." (empty when it has no "."), upper-cased, at most ten
-// characters.
+// A file button's caption at start-up: the name after the last separator
+// ("\" or "/", as every path the program handles), cut before its last "."
+// (empty when it has no "."), upper-cased, at most ten characters.
 std::string startup_caption(const std::string& path);
 
 // The eight status bar panels: start texts and widths in twips.
