@@ -77,7 +77,11 @@ public:
     Loader(Settings& s, const std::string& system_temp_dir, LoadOutcome& out)
         : s_(s), system_temp_(system_temp_dir), out_(out) {}
 
-    // Applies one line; false when loading must stop.
+    // Applies one line; false when loading must stop. Every line after the
+    // first counts, the file's last line included, with or without a line
+    // end after it: the seven engine lines are appended without an empty
+    // line after them, and the last of them must win at the next start like
+    // any other appended setting.
     bool line(std::string_view raw) {
         bool first = line_no_++ == 0;
         if (first) return true;
