@@ -216,15 +216,18 @@ void ModeDialogsTest::cancel_and_close_keep_changes_and_panel5() {
     QVERIFY(s.csv_mode);
     QCOMPARE(s.settings.status_interval, 50);
     QCOMPARE(s.settings.csv_spacing, 0);  // only OK replaces a spacing of 0
-    QCOMPARE(form.panel5->text(), QStringLiteral("Mode: Text/Normal"));
+    // The mode chosen stays in force, and panel 5 says so.
+    QCOMPARE(form.panel5->text(), QStringLiteral("Mode: CSV"));
 
     // Closing the window is a Cancel: the interval never stays 0.
     d.modal_handlers.push_back([](QDialog* dlg) {
         child<QLineEdit>(dlg, "Text1")->setText(QStringLiteral("0"));
+        child<QRadioButton>(dlg, "File_processing_Sentences")->click();
         dlg->close();
     });
     show_file_processing_options(&form.widget, s, d);
     QCOMPARE(s.settings.status_interval, 50);
+    QCOMPARE(form.panel5->text(), QStringLiteral("Mode: Sentence"));
 }
 
 void ModeDialogsTest::interval_box_data() {

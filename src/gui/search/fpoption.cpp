@@ -282,6 +282,10 @@ void FPOption::ok_clicked() {
 void FPOption::reject() {
     // A status interval of 0 would leave the search without status updates.
     if (state_.settings.status_interval == 0) state_.settings.status_interval = 50;
+    // The changes made here stay in force, so panel 5 must name the mode they
+    // leave, as after OK; otherwise it would show a mode that no longer holds.
+    mode_text_ = QString::fromStdString(
+        processing_mode_text(state_.sentence_mode, state_.csv_mode, state_.settings.auto_detect));
     QDialog::reject();
 }
 
@@ -302,8 +306,8 @@ void FPOption::append_setting(const std::string& location, const std::string& li
 void show_file_processing_options(QWidget* form, AppState& state, Desktop& desktop) {
     auto* pad = form ? form->findChild<QPlainTextEdit*>(QStringLiteral("Pad_text")) : nullptr;
     FPOption dialog(state, desktop, pad, form);
-    if (desktop.show_modal(&dialog) != QDialog::Accepted) return;
-    if (!form) return;
+    desktop.show_modal(&dialog);
+    if (!form || dialog.mode_text().isEmpty()) return;
     if (auto* panel = form->findChild<QLabel*>(QStringLiteral("Panel5")))
         panel->setText(dialog.mode_text());
 }

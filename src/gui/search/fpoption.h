@@ -27,11 +27,12 @@ public:
     // null).
     FPOption(AppState& state, Desktop& desktop, QPlainTextEdit* pad_text, QWidget* parent = nullptr);
 
-    // The text for panel 5 of the status bar, set when OK closes the dialog.
+    // The text for panel 5 of the status bar, set when the dialog closes.
     QString mode_text() const { return mode_text_; }
 
     // Cancel, Escape and the window's close box all close the dialog as Cancel
-    // does: a status interval of 0 becomes 50; every other change stays.
+    // does: a status interval of 0 becomes 50; every other change stays, and
+    // the mode text names the mode they leave.
     void reject() override;
 
 private:
@@ -71,8 +72,8 @@ private:
     QPushButton* save_interval_ = nullptr;
 };
 
-// Shows the dialog modally over the main window form; on OK, puts the mode
-// text into the status bar panel "Panel5". The results window "Pad_text" is
+// Shows the dialog modally over the main window form; when it closes, puts
+// the mode text into the status bar panel "Panel5". The results window "Pad_text" is
 // found on form.
 void show_file_processing_options(QWidget* form, AppState& state, Desktop& desktop);
 
