@@ -45,6 +45,7 @@ private slots:
     void answers();
     void search_to_end_chosen_during_run();
     void one_result_past_the_threshold();
+    void result_that_cannot_fit_data();
     void result_that_cannot_fit();
 };
 
@@ -195,15 +196,28 @@ void TestSearchOverflow::one_result_past_the_threshold() {
     QCOMPARE(desktop.modal_titles.size(), 1);
 }
 
+void TestSearchOverflow::result_that_cannot_fit_data() {
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<QString>("status");
+    // The long line was counted (and, at interval 1, the status updated) before
+    // it was tested. Percent done and time are those of the last update; the
+    // counts are the run's as they stand.
+    QTest::newRow("updated before the line")
+        << 1 << "STATUS:     Lines Searched:  2     %Done: 99    Time: 0    Lines Found: 1";
+    QTest::newRow("no update yet") << 50 << "STATUS:     Lines Searched:  2     %Done:     Time:     Lines Found: 1";
+}
+
 // A result longer than the window can hold ends the run with the full-window
 // message; temp.rmx keeps what it had.
 void TestSearchOverflow::result_that_cannot_fit() {
+    QFETCH(int, interval);
+    QFETCH(QString, status);
     QTemporaryDir dir;
     AppState state;
     test::FakeDesktop desktop;
     test::TestForm form;
     state.settings.temp_dir = dir.path().toStdString();
-    state.settings.status_interval = 1;
+    state.settings.status_interval = interval;
     write_file(dir.filePath(QStringLiteral("src.txt")), "one\r\n" + QByteArray(70000, 'b') + "\r\n");
     state.source_path = dir.filePath(QStringLiteral("src.txt")).toStdString();
     write_file(dir.filePath(QStringLiteral("temp.rmx")), "OLD\r\n");
@@ -214,9 +228,7 @@ void TestSearchOverflow::result_that_cannot_fit() {
     QCOMPARE(desktop.messages.size(), 1u);
     QCOMPARE(desktop.messages[0].prompt,
              QStringLiteral("Results Buffer Full -- Refine FIND Parameters!\r\n                  Search Terminated !"));
-    // The long line was counted (and the status updated) before it was tested.
-    QCOMPARE(form.status_box->toPlainText(),
-             QStringLiteral("STATUS:     Lines Searched:  2     %Done: 99    Time: 0    Lines Found: 1"));
+    QCOMPARE(form.status_box->toPlainText(), status);
     QCOMPARE(read_file(dir.filePath(QStringLiteral("temp.rmx"))), QByteArray("OLD\r\n"));
     QCOMPARE(form.pad->toPlainText(), QStringLiteral("one\n"));
     QCOMPARE(form.go->text(), QStringLiteral("GO"));

@@ -388,7 +388,11 @@ void SearchController::finish_normal() {
 void SearchController::finish_failed(bool by_stop) {
     const search::State st = run_->state();
     const Error error = run_->error();
-    const search::Status status = run_->status();
+    // Percent done and elapsed time as of the last update; the counts as they
+    // stand now, as the STOP text has them.
+    search::Status status = run_->status();
+    status.lines_searched = run_->lines_searched();
+    status.lines_found = run_->lines_found();
     std::string location = run_->location();
     state_.lines_found = run_->lines_found();
     end_run();
