@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,24 +25,42 @@ struct Outcome {
 
 // Runs one search over the given bytes with a constant clock and returns what it pushed.
 Outcome run_over(const TempDir& d, const std::string& bytes, Terms terms, std::size_t read_buffer, bool fast,
-                 int interval = 3, Mode mode = Mode::Text) {
+                 int interval = 3, Mode mode = Mode::Text, bool map = true) {
     Options o;
     o.source = d.write("src.txt", bytes);
     o.terms = std::move(terms);
     o.read_buffer = read_buffer;
     o.fast_path = fast;
+    o.map_source = map;
     o.live.status_interval = interval;
     o.live.mode = mode;
     o.clock = [] { return 0.0; };
     RecordingSink sink;
     SearchRun run(o, sink);
     Outcome out;
-    out.state = run_to_end(run);
+    // One step for the whole run: updates are coalesced per step, so only
+    // then do the statuses not depend on how fast a path is.
+    out.state = run_to_end(run, std::chrono::hours(1));
     out.results = sink.results;
     for (const Status& s : sink.statuses) out.statuses.push_back(final_status_text(s));
     out.lines = run.lines_searched();
     out.found = run.lines_found();
     return out;
+}
+
+// Field by field, so that a difference shows where it is.
+void expect_same(const Outcome& got, const Outcome& want) {
+    EXPECT_EQ(got.state, want.state);
+    EXPECT_EQ(got.lines, want.lines);
+    EXPECT_EQ(got.found, want.found);
+    EXPECT_EQ(got.results.size(), want.results.size());
+    for (std::size_t i = 0; i < std::min(got.results.size(), want.results.size()); ++i)
+        if (got.results[i] != want.results[i]) {
+            ADD_FAILURE() << "result " << i << ": " << got.results[i].substr(0, 200) << " instead of "
+                          << want.results[i].substr(0, 200);
+            break;
+        }
+    EXPECT_EQ(got.statuses, want.statuses);
 }
 
 Options files_in(const TempDir& d, const std::string& source) {
@@ -68,43 +87,152 @@ TEST(SearchRun, SameResultsOnEveryPath) {
                                                "\xC3\xA9l\xC3\xA9phant CAT\r\n", "caT last\r\n"};
     Outcome reference;
     bool first = true;
-    for (bool vector : {true, false}) {
-        scan::use_vector_code(vector);
+    for (int level = 0; level < scan::vector_levels(); ++level) {
+        scan::use_vector_level(level);
         for (std::size_t buffer : {1, 2, 3, 5, 8, 1 << 20})
-            for (bool fast : {true, false}) {
-                Outcome o = run_over(d, text, {"cat", "", "", ""}, buffer, fast);
-                SCOPED_TRACE(::testing::Message() << "vector " << vector << " buffer " << buffer << " fast " << fast);
-                EXPECT_EQ(o.results, expected);
-                EXPECT_EQ(o.lines, 10);
-                if (first) reference = o;
-                EXPECT_EQ(o, reference);
-                first = false;
-            }
+            for (bool fast : {true, false})
+                for (bool map : {true, false}) {
+                    Outcome o = run_over(d, text, {"cat", "", "", ""}, buffer, fast, 3, Mode::Text, map);
+                    SCOPED_TRACE(::testing::Message() << "vector level " << level << " buffer " << buffer << " fast "
+                                                      << fast << " map " << map);
+                    EXPECT_EQ(o.results, expected);
+                    EXPECT_EQ(o.lines, 10);
+                    if (first) reference = o;
+                    EXPECT_EQ(o, reference);
+                    first = false;
+                }
     }
     scan::use_vector_code(true);
     EXPECT_EQ(reference.statuses.back(), "SEARCH STATUS:     Lines Searched:  10     %Done: 100    Time: 0    Lines Found:   6");
 }
 
-// The quick passage over lines without a candidate must give, byte for byte,
-// what the plain line-by-line test gives, status updates included.
+// The quick passage over lines without a candidate, read from mapped windows
+// or through read(), must give, byte for byte, what the plain line-by-line
+// test over read() gives, status updates included. The text is long enough
+// to cross many mapped windows (a read buffer of 1 maps one page at a time)
+// and holds lines longer than a window.
 TEST(SearchRun, FastPathAgreesWithPlainPath) {
     TempDir d;
     std::mt19937 rng(7);
+    const std::string long_line = std::string(5000, 'q') + "cat" + std::string(5000, 'Q');
     const char* pieces[] = {"cat", "Cat", "dog", "DOG", " ", "x", "is", "IS", "\xC4\xB1s", "\xC3\xA9", "\xC3\x89",
-                            "\r\n", "\r", "\n", "zz", "\xFF", "timeout", "TimeOut", ".", ","};
+                            "\r\n", "\r", "\n", "zz", "\xFF", "timeout", "TimeOut", ".", ",", "disk", "retry",
+                            "error", "\xE2\x84\xAA", long_line.c_str()};
+    const std::size_t n_pieces = sizeof pieces / sizeof pieces[0];
     std::string text;
-    for (int i = 0; i < 20000; ++i) text += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
+    for (int i = 0; i < 20000; ++i)
+        text += pieces[i % 4000 == 1999 ? n_pieces - 1 : rng() % (n_pieces - 1)];  // five long lines
     const Terms term_sets[] = {{"cat", "", "", ""},      {"is", "", "", ""},  {"timeout", "dog", "", "x"},
                                {"\xC3\xA9", "", "", ""}, {"", "", "", "cat"}, {"cat", "is", "", ""},
-                               {"z", "", "", ""},        {"", "", "", ""}};
+                               {"z", "", "", ""},        {"", "", "", ""},    {"error", "disk", "", "retry"},
+                               {"k", "retry", "", ""}};
     for (const Terms& t : term_sets)
-        for (std::size_t buffer : {7, 4096}) {
-            SCOPED_TRACE(::testing::Message() << "find " << t.find << " buffer " << buffer);
-            Outcome slow = run_over(d, text, t, buffer, false, 7);
-            Outcome fast = run_over(d, text, t, buffer, true, 7);
+        for (std::size_t buffer : {1, 7, 4096}) {
+            SCOPED_TRACE(::testing::Message() << "find " << t.find << " and " << t.and1 << " buffer " << buffer);
+            Outcome slow = run_over(d, text, t, buffer, false, 7, Mode::Text, false);
             EXPECT_GT(slow.lines, 1000);
-            EXPECT_EQ(fast, slow);
+            for (int level = 0; level < scan::vector_levels(); ++level) {
+                scan::use_vector_level(level);
+                for (bool map : {true, false}) {
+                    SCOPED_TRACE(::testing::Message() << "vector level " << level << " map " << map);
+                    expect_same(run_over(d, text, t, buffer, true, 7, Mode::Text, map), slow);
+                }
+            }
+            scan::use_vector_code(true);
         }
+}
+
+// The finder's sweep, at every vector level, from every start: the same find
+// as the plain finder and the same line count as count_line_ends, terms with
+// line-end bytes in them included.
+TEST(SearchRun, FinderSweepCountsLikeTheLineCounter) {
+    std::mt19937 rng(11);
+    const char alphabet[] = "ab\r\nAB\xC4 ";
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += alphabet[rng() % (sizeof alphabet - 1)];
+    struct Finder {
+        const char* lower;
+        const char* fold;
+        std::size_t o1, o2;
+        const char* extras;
+    } finders[] = {
+        {"ab", "\x20\x20", 0, 1, ""},
+        {"bab", "\x20\x20\x20", 0, 2, "\xC4"},
+        {"\nb", "\0\x20", 0, 1, ""},   // a find that starts with an LF, after a CR
+        {"b\r", "\x20\0", 0, 1, ""},
+        {"a", "\x20", 0, 0, ""},
+        {"ababababababababababababababababababababababababababababababababababababab", "", 0, 73, ""},
+    };
+    for (const Finder& spec : finders) {
+        scan::TermFinder f;
+        f.lower = spec.lower;
+        f.fold.assign(spec.fold, f.lower.size());
+        if (f.fold.size() < f.lower.size() || std::string(spec.fold).empty()) f.fold.assign(f.lower.size(), '\x20');
+        f.o1 = spec.o1;
+        f.o2 = spec.o2;
+        f.extras = spec.extras;
+        const char* b = text.data();
+        const char* e = b + text.size();
+        for (int level = 0; level < scan::vector_levels(); ++level) {
+            for (std::size_t start = 0; start < 300; start += 7) {
+                for (std::size_t len : {text.size() - start, std::size_t{65}, std::size_t{130}, std::size_t{3}}) {
+                    const char* p = b + start;
+                    const char* q = std::min(e, p + len);
+                    scan::use_vector_level(0);
+                    const char* want = scan::find_term(f, p, q);
+                    const std::uint64_t want_lines = scan::count_line_ends(p, want);
+                    scan::use_vector_level(level);
+                    std::uint64_t lines = 0;
+                    EXPECT_EQ(scan::find_term(f, p, q), want) << spec.lower << " level " << level << " at " << start;
+                    ASSERT_EQ(scan::find_term_counting(f, p, q, lines), want)
+                        << spec.lower << " level " << level << " at " << start;
+                    ASSERT_EQ(lines, want_lines) << spec.lower << " level " << level << " at " << start;
+                    ASSERT_EQ(scan::count_line_ends(p, q), [&] {
+                        scan::use_vector_level(0);
+                        auto n = scan::count_line_ends(p, q);
+                        scan::use_vector_level(level);
+                        return n;
+                    }());
+                }
+            }
+        }
+        scan::use_vector_code(true);
+    }
+}
+
+// A source cut short while it is mapped: no crash; the run ends normally with
+// what the shortened file holds (the part already read stays read).
+TEST(SearchRun, SourceThatShrinksWhileMapped) {
+    TempDir d;
+    std::string text;
+    for (int i = 0; text.size() < 200000; ++i) text += "hit " + std::to_string(i) + " " + std::string(40, '.') + "\r\n";
+    for (std::size_t cut : {std::size_t{1000}, std::size_t{0}, std::size_t{70000}}) {
+        SCOPED_TRACE(cut);
+        Options o;
+        o.source = d.write("src.txt", text);
+        o.terms.find = "hit";
+        o.read_buffer = 4096;  // windows of 32 KiB
+        o.live.status_interval = 0;
+        RecordingSink sink;
+        SearchRun run(o, sink);
+        while (run.lines_found() < 1) ASSERT_EQ(run.step(std::chrono::nanoseconds(0)), State::Running);
+        ASSERT_EQ(::truncate(o.source.c_str(), static_cast<off_t>(cut)), 0);
+        ASSERT_EQ(run_to_end(run), State::Finished);
+        const std::string first = sink.results.at(0);
+        std::string want = first;
+        std::string kept = text.substr(0, std::max(cut, first.size()));
+        // Whole lines of what is left after the first, and a last part cut inside a line.
+        for (std::size_t at = first.size(); at < kept.size();) {
+            std::size_t end = kept.find("\r\n", at);
+            if (end == std::string::npos) end = kept.size();
+            std::string line = kept.substr(at, end - at);
+            if (line.find("hit") != std::string::npos) want += line + "\r\n";
+            at = end + 2;
+        }
+        if (cut < 32768) EXPECT_EQ(sink.all(), want);
+        // Beyond the first window the lines of the first stay read as they were.
+        else EXPECT_EQ(sink.all().substr(0, 32000), text.substr(0, 32000));
+    }
 }
 
 TEST(SearchRun, StatusEveryIntervalAndFinal) {
@@ -195,6 +323,66 @@ TEST(SearchRun, StopLeavesResultsFileAsItWas) {
     EXPECT_EQ(sink.all(), "a1\r\na2\r\n");
     EXPECT_EQ(read_file(d.path("temp.rmx")), "previous\r\n");
     EXPECT_EQ(read_file(d.path("temp.bak")), "a1\r\na2\r\n");  // the work file keeps what was written
+}
+
+// A normal end gives the results file the work file's data without copying
+// it; the next run makes its work file afresh, so when that run is stopped the
+// results file still holds the first run's results.
+TEST(SearchRun, ResultsFileKeepsTheLastFinishedRun) {
+    TempDir d;
+    Options o = files_in(d, d.write("src.txt", "a1\r\nb2\r\na3\r\na4\r\n"));
+    o.terms.find = "a";
+    {
+        RecordingSink sink;
+        SearchRun run(o, sink);
+        ASSERT_EQ(run_to_end(run), State::Finished);
+    }
+    EXPECT_EQ(read_file(d.path("temp.rmx")), "a1\r\na3\r\na4\r\n");
+    EXPECT_EQ(read_file(d.path("temp.bak")), "a1\r\na3\r\na4\r\n");
+
+    o.terms.find = "b";
+    RecordingSink sink;
+    SearchRun second(o, sink);
+    while (second.lines_found() < 1) ASSERT_EQ(second.step(std::chrono::nanoseconds(0)), State::Running);
+    second.stop();
+    EXPECT_EQ(second.step(std::chrono::milliseconds(10)), State::Stopped);
+    EXPECT_EQ(read_file(d.path("temp.bak")), "b2\r\n");
+    EXPECT_EQ(read_file(d.path("temp.rmx")), "a1\r\na3\r\na4\r\n");
+
+    // Work file and results file under one name: the results stay.
+    Options same = files_in(d, o.source);
+    same.results_file = same.work_file;
+    same.terms.find = "3";
+    SearchRun third(same, sink);
+    ASSERT_EQ(run_to_end(third), State::Finished);
+    EXPECT_EQ(read_file(d.path("temp.bak")), "a3\r\n");
+
+    // No stray names are left beside the results file.
+    int entries = 0;
+    if (DIR* dir = ::opendir(d.root.c_str())) {
+        while (dirent* ent = ::readdir(dir)) entries += ent->d_name[0] != '.';
+        ::closedir(dir);
+    }
+    EXPECT_EQ(entries, 3);  // src.txt, temp.bak, temp.rmx
+}
+
+// Where the results file lies on another file system the data is copied.
+TEST(SearchRun, ResultsFileOnAnotherFileSystem) {
+    TempDir d;
+    struct stat a, b;
+    char shm_tmpl[] = "/dev/shm/rummix-search-XXXXXX";
+    if (::stat("/dev/shm", &b) != 0 || ::stat(d.root.c_str(), &a) != 0 || a.st_dev == b.st_dev ||
+        ::mkdtemp(shm_tmpl) == nullptr)
+        GTEST_SKIP() << "no second file system at hand";
+    const std::string other = shm_tmpl;
+    Options o = files_in(d, d.write("src.txt", "a1\r\nb2\r\n"));
+    o.results_file = other + "/temp.rmx";
+    o.terms.find = "a";
+    RecordingSink sink;
+    SearchRun run(o, sink);
+    EXPECT_EQ(run_to_end(run), State::Finished);
+    EXPECT_EQ(read_file(other + "/temp.rmx"), "a1\r\n");
+    std::system(("rm -rf '" + other + "'").c_str());
 }
 
 TEST(SearchRun, FailuresLeaveResultsFileAsItWas) {

@@ -108,6 +108,7 @@ void Matcher::choose_finder() {
         int score = byte_weight(static_cast<unsigned char>(f.lower[a])) +
                     byte_weight(static_cast<unsigned char>(f.lower[b])) + 40 * static_cast<int>(extras.size()) -
                     4 * static_cast<int>(std::min<std::size_t>(term.size(), 12));
+        finder_choices_.push_back(f);
         if (!has_finder_ || score < best) {
             best = score;
             finder_ = std::move(f);
@@ -153,6 +154,26 @@ void Matcher::choose_candidates() {
             }
         }
     }
+}
+
+void Matcher::choose_finder_by_sample(std::string_view sample) {
+    if (finder_choices_.size() < 2) return;
+    const char* e = sample.data() + sample.size();
+    std::size_t best_count = 0;
+    const scan::TermFinder* best = nullptr;
+    for (const scan::TermFinder& f : finder_choices_) {
+        std::size_t count = 0;
+        for (const char* p = sample.data(); p < e; ++p) {
+            p = scan::find_term(f, p, e);
+            if (p == e) break;
+            if (++count >= best_count && best != nullptr) break;
+        }
+        if (best == nullptr || count < best_count) {
+            best = &f;
+            best_count = count;
+        }
+    }
+    finder_ = *best;
 }
 
 bool Matcher::test_upper(std::string_view r) const {

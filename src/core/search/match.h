@@ -31,6 +31,10 @@ public:
     // A finder for one required ASCII term, when one is given: a record that
     // matches holds a position that it finds.
     const scan::TermFinder* finder() const { return has_finder_ ? &finder_ : nullptr; }
+    // Among the required terms that can have a finder, takes the one whose
+    // finder finds least in a sample of the text (the first choice is by byte
+    // frequency alone). Which finder is used never changes a result.
+    void choose_finder_by_sample(std::string_view sample);
 
     // False only when the record cannot match: it holds no candidate byte, or
     // the finder finds nothing in it.
@@ -50,6 +54,7 @@ private:
     std::vector<unsigned char> candidates_;
     scan::TermFinder finder_;
     bool has_finder_ = false;
+    std::vector<scan::TermFinder> finder_choices_;
     // A finder for each term when every given term is ASCII: in an ASCII
     // record they decide the test without upper-casing it.
     scan::TermFinder ascii_[4];

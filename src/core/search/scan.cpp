@@ -162,6 +162,187 @@ __attribute__((target("avx2,bmi"))) const char* find_term_avx2(const TermFinder&
     return find_term_portable(f, p, e);
 }
 
+// A CR just before a find that is itself an LF: count_line_ends counts a CR in
+// the last byte of its range whatever follows, the masks above did not.
+inline std::uint64_t cr_before_lf(const char* lo, const char* x, const char* e) {
+    return x > lo && x < e && x[-1] == '\r' && *x == '\n' ? 1 : 0;
+}
+
+__attribute__((target("avx2,bmi,popcnt"))) const char* find_term_counting_avx2(const TermFinder& f,
+                                                                              const char* p, const char* e,
+                                                                              std::uint64_t& lines) {
+    const char* const start = p;
+    const std::size_t n = f.lower.size();
+    const __m256i t1 = _mm256_set1_epi8(f.lower[f.o1]), t2 = _mm256_set1_epi8(f.lower[f.o2]);
+    const __m256i f1 = _mm256_set1_epi8(f.fold[f.o1]), f2 = _mm256_set1_epi8(f.fold[f.o2]);
+    const int ne = static_cast<int>(f.extras.size());
+    __m256i ex[4];
+    for (int i = 0; i < 4; ++i) ex[i] = _mm256_set1_epi8(ne ? f.extras[static_cast<std::size_t>(i < ne ? i : 0)] : 0);
+    std::uint64_t count = 0;
+    // Loads reach p + o2 + 63 and the look-ahead byte p[64].
+    while (static_cast<std::size_t>(e - p) >= n + 64) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        const std::uint64_t cr = eq_mask(a, '\r') | (std::uint64_t(eq_mask(b, '\r')) << 32);
+        const std::uint64_t lf = eq_mask(a, '\n') | (std::uint64_t(eq_mask(b, '\n')) << 32);
+        const char* q1 = p + f.o1;
+        const char* q2 = p + f.o2;
+        const __m256i h0 = _mm256_and_si256(
+            _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q1)), f1), t1),
+            _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q2)), f2), t2));
+        const __m256i h1 = _mm256_and_si256(
+            _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q1 + 32)), f1),
+                              t1),
+            _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q2 + 32)), f2),
+                              t2));
+        std::uint64_t m = static_cast<std::uint32_t>(_mm256_movemask_epi8(h0)) |
+                          (std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(h1))) << 32);
+        std::uint64_t me = 0;
+        if (ne) {
+            const __m256i xa =
+                _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(a, ex[0]), _mm256_cmpeq_epi8(a, ex[1])),
+                                _mm256_or_si256(_mm256_cmpeq_epi8(a, ex[2]), _mm256_cmpeq_epi8(a, ex[3])));
+            const __m256i xb =
+                _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(b, ex[0]), _mm256_cmpeq_epi8(b, ex[1])),
+                                _mm256_or_si256(_mm256_cmpeq_epi8(b, ex[2]), _mm256_cmpeq_epi8(b, ex[3])));
+            me = static_cast<std::uint32_t>(_mm256_movemask_epi8(xa)) |
+                 (std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(xb))) << 32);
+        }
+        const std::uint64_t lf_next = (lf >> 1) | (std::uint64_t(p[64] == '\n') << 63);
+        if (m | me) {
+            const int first_extra = me ? __builtin_ctzll(me) : 64;
+            int hit = first_extra;
+            for (; m; m &= m - 1) {
+                int j = __builtin_ctzll(m);
+                if (j > first_extra) break;
+                if (term_at(f, p + j)) {
+                    hit = j;
+                    break;
+                }
+            }
+            if (hit < 64) {
+                const std::uint64_t below = hit == 0 ? 0 : ~std::uint64_t{0} >> (64 - hit);
+                count += static_cast<std::uint64_t>(__builtin_popcountll((lf | (cr & ~lf_next)) & below));
+                lines += count + cr_before_lf(start, p + hit, e);
+                return p + hit;
+            }
+        }
+        count += static_cast<std::uint64_t>(__builtin_popcountll(lf) + __builtin_popcountll(cr & ~lf_next));
+        p += 64;
+    }
+    const char* r = find_term_portable(f, p, e);
+    lines += count + count_line_ends_portable(p, r) + (r == p ? cr_before_lf(start, r, e) : 0);
+    return r;
+}
+
+// The same sweep 64 bytes a time with mask compares.
+__attribute__((target("avx512f,avx512bw,bmi,popcnt"))) const char* find_term_counting_avx512(
+    const TermFinder& f, const char* p, const char* e, std::uint64_t& lines) {
+    const char* const start = p;
+    const std::size_t n = f.lower.size();
+    const __m512i vcr = _mm512_set1_epi8('\r'), vlf = _mm512_set1_epi8('\n');
+    const __m512i t1 = _mm512_set1_epi8(f.lower[f.o1]), t2 = _mm512_set1_epi8(f.lower[f.o2]);
+    const __m512i f1 = _mm512_set1_epi8(f.fold[f.o1]), f2 = _mm512_set1_epi8(f.fold[f.o2]);
+    const int ne = static_cast<int>(f.extras.size());
+    __m512i ex[4];
+    for (int i = 0; i < 4; ++i) ex[i] = _mm512_set1_epi8(ne ? f.extras[static_cast<std::size_t>(i < ne ? i : 0)] : 0);
+    std::uint64_t count = 0;
+    // Loads reach p + o2 + 63 and the look-ahead byte p[64].
+    while (static_cast<std::size_t>(e - p) >= n + 64) {
+        const __m512i a = _mm512_loadu_si512(p);
+        const std::uint64_t cr = _mm512_cmpeq_epi8_mask(a, vcr);
+        const std::uint64_t lf = _mm512_cmpeq_epi8_mask(a, vlf);
+        const __m512i b1 = _mm512_or_si512(_mm512_loadu_si512(p + f.o1), f1);
+        const __m512i b2 = _mm512_or_si512(_mm512_loadu_si512(p + f.o2), f2);
+        std::uint64_t m = _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(b1, t1), b2, t2);
+        std::uint64_t me = 0;
+        if (ne) {
+            me = _mm512_cmpeq_epi8_mask(a, ex[0]) | _mm512_cmpeq_epi8_mask(a, ex[1]) |
+                 _mm512_cmpeq_epi8_mask(a, ex[2]) | _mm512_cmpeq_epi8_mask(a, ex[3]);
+        }
+        const std::uint64_t lf_next = (lf >> 1) | (std::uint64_t(p[64] == '\n') << 63);
+        if (m | me) {
+            const int first_extra = me ? __builtin_ctzll(me) : 64;
+            int hit = first_extra;
+            for (; m; m &= m - 1) {
+                int j = __builtin_ctzll(m);
+                if (j > first_extra) break;
+                if (term_at(f, p + j)) {
+                    hit = j;
+                    break;
+                }
+            }
+            if (hit < 64) {
+                const std::uint64_t below = hit == 0 ? 0 : ~std::uint64_t{0} >> (64 - hit);
+                count += static_cast<std::uint64_t>(__builtin_popcountll((lf | (cr & ~lf_next)) & below));
+                lines += count + cr_before_lf(start, p + hit, e);
+                return p + hit;
+            }
+        }
+        count += static_cast<std::uint64_t>(__builtin_popcountll(lf) + __builtin_popcountll(cr & ~lf_next));
+        p += 64;
+    }
+    const char* r = find_term_portable(f, p, e);
+    lines += count + count_line_ends_portable(p, r) + (r == p ? cr_before_lf(start, r, e) : 0);
+    return r;
+}
+
+// find_term 64 positions a time; masked loads never touch a byte at or after
+// e, so a short record is searched without a byte-by-byte tail.
+__attribute__((target("avx512f,avx512bw,bmi"))) const char* find_term_avx512(const TermFinder& f, const char* p,
+                                                                           const char* e) {
+    const std::size_t n = f.lower.size();
+    const __m512i t1 = _mm512_set1_epi8(f.lower[f.o1]), t2 = _mm512_set1_epi8(f.lower[f.o2]);
+    const __m512i f1 = _mm512_set1_epi8(f.fold[f.o1]), f2 = _mm512_set1_epi8(f.fold[f.o2]);
+    const int ne = static_cast<int>(f.extras.size());
+    __m512i ex[4];
+    for (int i = 0; i < 4; ++i) ex[i] = _mm512_set1_epi8(ne ? f.extras[static_cast<std::size_t>(i < ne ? i : 0)] : 0);
+    for (; p < e; p += 64) {
+        const auto rest = static_cast<std::size_t>(e - p);
+        // Lanes where the term fits, and lanes inside the range.
+        const std::uint64_t fits = rest < n ? 0 : rest - n + 1 >= 64 ? ~std::uint64_t{0}
+                                                                      : (std::uint64_t{1} << (rest - n + 1)) - 1;
+        const std::uint64_t inside = rest >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << rest) - 1;
+        std::uint64_t m = 0;
+        if (fits) {
+            const __m512i b1 = _mm512_or_si512(_mm512_maskz_loadu_epi8(fits, p + f.o1), f1);
+            const __m512i b2 = _mm512_or_si512(_mm512_maskz_loadu_epi8(fits, p + f.o2), f2);
+            m = _mm512_mask_cmpeq_epi8_mask(_mm512_mask_cmpeq_epi8_mask(fits, b1, t1), b2, t2);
+        }
+        int first_extra = 64;
+        if (ne) {
+            const __m512i a = _mm512_maskz_loadu_epi8(inside, p);
+            const std::uint64_t me = (_mm512_cmpeq_epi8_mask(a, ex[0]) | _mm512_cmpeq_epi8_mask(a, ex[1]) |
+                                      _mm512_cmpeq_epi8_mask(a, ex[2]) | _mm512_cmpeq_epi8_mask(a, ex[3])) &
+                                     inside;
+            if (me) first_extra = __builtin_ctzll(me);
+        }
+        for (; m; m &= m - 1) {
+            int j = __builtin_ctzll(m);
+            if (j > first_extra) break;
+            if (term_at(f, p + j)) return p + j;
+        }
+        if (first_extra < 64) return p + first_extra;
+        if (rest <= 64) break;
+    }
+    return e;
+}
+
+__attribute__((target("avx512f,avx512bw,popcnt"))) std::uint64_t count_line_ends_avx512(const char* p,
+                                                                                      const char* e) {
+    const __m512i vcr = _mm512_set1_epi8('\r'), vlf = _mm512_set1_epi8('\n');
+    std::uint64_t n = 0;
+    while (e - p >= 65) {  // one byte of look-ahead for a CR in the last lane
+        const __m512i a = _mm512_loadu_si512(p);
+        const std::uint64_t cr = _mm512_cmpeq_epi8_mask(a, vcr);
+        const std::uint64_t lf = _mm512_cmpeq_epi8_mask(a, vlf);
+        const std::uint64_t lf_next = (lf >> 1) | (std::uint64_t(p[64] == '\n') << 63);
+        n += static_cast<std::uint64_t>(__builtin_popcountll(lf) + __builtin_popcountll(cr & ~lf_next));
+        p += 64;
+    }
+    return n + count_line_ends_portable(p, e);
+}
+
 __attribute__((target("avx2,bmi"))) const char* line_start_avx2(const char* lo, const char* p) {
     const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
     while (p - lo >= 32) {
@@ -181,16 +362,24 @@ const char* line_start_portable(const char* lo, const char* p) {
     return p;
 }
 
+const char* find_term_counting_portable(const TermFinder& f, const char* p, const char* e,
+                                        std::uint64_t& lines) {
+    const char* r = find_term_portable(f, p, e);
+    lines += count_line_ends_portable(p, r);
+    return r;
+}
+
 struct Impl {
     const char* (*find_line_end)(const char*, const char*);
     const char* (*find_any)(const char*, const char*, const unsigned char*, int);
     std::uint64_t (*count_line_ends)(const char*, const char*);
     const char* (*find_term)(const TermFinder&, const char*, const char*);
     const char* (*line_start)(const char*, const char*);
+    const char* (*find_term_counting)(const TermFinder&, const char*, const char*, std::uint64_t&);
 };
 
 constexpr Impl kPortable{find_line_end_portable, find_any_portable, count_line_ends_portable,
-                         find_term_portable, line_start_portable};
+                         find_term_portable, line_start_portable, find_term_counting_portable};
 
 bool have_avx2() {
 #ifdef RUMMIX_X86
@@ -201,16 +390,37 @@ bool have_avx2() {
 #endif
 }
 
-Impl best() {
+bool have_avx512() {
 #ifdef RUMMIX_X86
-    if (have_avx2())
-        return Impl{find_line_end_avx2, find_any_avx2, count_line_ends_avx2, find_term_avx2, line_start_avx2};
+    __builtin_cpu_init();
+    return have_avx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+#else
+    return false;
+#endif
+}
+
+int levels() { return 1 + (have_avx2() ? 1 : 0) + (have_avx512() ? 1 : 0); }
+
+Impl at_level(int level) {
+#ifdef RUMMIX_X86
+    if (level >= 1 && have_avx2()) {
+        Impl i{find_line_end_avx2, find_any_avx2, count_line_ends_avx2, find_term_avx2, line_start_avx2,
+               find_term_counting_avx2};
+        if (level >= 2 && have_avx512()) {
+            i.count_line_ends = count_line_ends_avx512;
+            i.find_term_counting = find_term_counting_avx512;
+            i.find_term = find_term_avx512;
+        }
+        return i;
+    }
+#else
+    (void)level;
 #endif
     return kPortable;
 }
 
 Impl& current() {
-    static Impl impl = best();
+    static Impl impl = at_level(levels() - 1);
     return impl;
 }
 
@@ -228,8 +438,16 @@ const char* line_start(const char* lo, const char* p) { return current().line_st
 
 const char* find_term(const TermFinder& f, const char* p, const char* e) { return current().find_term(f, p, e); }
 
-void use_vector_code(bool on) { current() = on ? best() : kPortable; }
+const char* find_term_counting(const TermFinder& f, const char* p, const char* e, std::uint64_t& lines) {
+    return current().find_term_counting(f, p, e, lines);
+}
+
+void use_vector_code(bool on) { current() = at_level(on ? levels() - 1 : 0); }
 
 bool vector_code_available() { return have_avx2(); }
+
+int vector_levels() { return levels(); }
+
+void use_vector_level(int level) { current() = at_level(level); }
 
 }  // namespace rummix::search::scan

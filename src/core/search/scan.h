@@ -1,6 +1,6 @@
 #pragma once
 // Byte scanning for the search loop: line ends, candidate bytes and line
-// counts over a buffer. Vectorised (AVX2) where the processor has it, with a
+// counts over a buffer. Vectorised (AVX2, AVX-512) where the processor has it, with a
 // portable version that gives the same answers.
 #include <cstddef>
 #include <cstdint>
@@ -33,9 +33,16 @@ struct TermFinder {
     std::string extras;         // at most 4 bytes
 };
 const char* find_term(const TermFinder& f, const char* p, const char* e);
+// find_term, and in the same pass over the bytes the line ends in [p, result)
+// as count_line_ends counts them, added to lines.
+const char* find_term_counting(const TermFinder& f, const char* p, const char* e, std::uint64_t& lines);
 
 // For tests: use the portable versions (false) or the best the processor has (true).
 void use_vector_code(bool on);
 bool vector_code_available();
+// Levels of vector code this processor can run: 1 (portable only) to 3
+// (portable, AVX2, AVX-512); use_vector_level(0 .. vector_levels() - 1).
+int vector_levels();
+void use_vector_level(int level);
 
 }  // namespace rummix::search::scan

@@ -36,8 +36,11 @@ class OutFile {
 public:
     ~OutFile() { close(); }
 
+    // The file is made afresh, never emptied in place: an earlier run's work
+    // file may share its data with the results file (see publish_results).
     Error open(const std::string& host_path) {
         close();
+        ::unlink(host_path.c_str());
         fd_ = ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd_ < 0) return error_from_errno(errno);
         buf_.resize(256 * 1024);
@@ -131,6 +134,33 @@ Error replace_with_copy(const std::string& from, const std::string& to) {
     return err;
 }
 
+// Makes the results file hold what the work file holds: a second name for the
+// work file's data beside the results file, renamed over it (no copy, and the
+// results file is replaced at once or not at all). Where no second name can
+// be made (another file system, a file system without links) the data is
+// copied instead. The work file is never written again once published: the
+// next run removes it and makes a new one.
+Error publish_results(const std::string& work, const std::string& results) {
+    struct stat a, b;
+    if (::stat(work.c_str(), &a) == 0 && ::stat(results.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+        a.st_ino == b.st_ino)
+        return {};  // one file under both names
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::string tmp =
+            results + ".link" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+        if (::link(work.c_str(), tmp.c_str()) != 0) {
+            if (errno == EEXIST) continue;
+            break;
+        }
+        if (::rename(tmp.c_str(), results.c_str()) == 0) return {};
+        const int e = errno;
+        ::unlink(tmp.c_str());
+        return error_from_errno(e);
+    }
+    return replace_with_copy(work, results);
+}
+
 double steady_seconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -182,6 +212,7 @@ struct SearchRun::Impl {
     LiveOptions live;
     Matcher matcher;
     bool fast = false;
+    bool sampled = false;  // the finder was chosen on the text
     // Sentence records and Comma Delimited lines in which the finder (or the
     // candidate bytes) finds nothing are only counted: see choose_record_skips.
     bool skip_records = false;
@@ -237,7 +268,7 @@ struct SearchRun::Impl {
         src.close();
         if (Error e = work.close()) return fail(e);
         if (!opt.work_file.empty() && !opt.results_file.empty()) {
-            if (Error e = replace_with_copy(map_path(opt.work_file), map_path(opt.results_file))) return fail(e);
+            if (Error e = publish_results(map_path(opt.work_file), map_path(opt.results_file))) return fail(e);
         }
         state = State::Finished;
     }
@@ -273,7 +304,11 @@ struct SearchRun::Impl {
 
     // The n whole lines of [p, q), none of which holds a candidate byte.
     void count_lines(const char* p, const char* q) {
-        auto n = static_cast<std::int64_t>(scan::count_line_ends(p, q));
+        count_lines(p, q, static_cast<std::int64_t>(scan::count_line_ends(p, q)));
+    }
+
+    // The same, with n = scan::count_line_ends(p, q) already known.
+    void count_lines(const char* p, const char* q, std::int64_t n) {
         if (n == 0) return;
         const std::int64_t iv = live.status_interval;
         if (iv <= 0 || status_counter + n < iv) {
@@ -577,7 +612,7 @@ struct SearchRun::Impl {
             done = true;
             return;
         }
-        if (Error e = src.open(host, opt.read_buffer)) return fail(e);
+        if (Error e = src.open(host, opt.read_buffer, opt.map_source)) return fail(e);
         file_length = src.length();
         start_time = opt.clock();
     }
@@ -591,14 +626,20 @@ struct SearchRun::Impl {
         const scan::TermFinder* finder = matcher.finder();
         int tested = 0;
         while (p < r) {
-            const char* c = finder ? scan::find_term(*finder, p, r) : scan::find_any(p, r, cand.data(), nc);
+            // The finder counts the lines it passes in the same sweep; the line
+            // ends before a find are those before the start of its line.
+            std::uint64_t ends = 0;
+            const char* c = finder ? scan::find_term_counting(*finder, p, r, ends)
+                                   : scan::find_any(p, r, cand.data(), nc);
             if (c == r) {
-                count_lines(p, r);
+                if (finder) count_lines(p, r, static_cast<std::int64_t>(ends));
+                else count_lines(p, r);
                 src.consume_to(r);
                 return;
             }
             const char* ls = scan::line_start(p, c);
-            count_lines(p, ls);
+            if (finder) count_lines(p, ls, static_cast<std::int64_t>(ends));
+            else count_lines(p, ls);
             const char* le = scan::find_line_end(c, r);
             const char* next = le + 1;
             if (*le == '\r' && next < r && *next == '\n') ++next;
@@ -615,6 +656,10 @@ struct SearchRun::Impl {
         if (fast && live.mode == Mode::Text) {
             const char* b = src.begin();
             const char* r = src.whole_end();
+            if (r > b && !sampled) {
+                sampled = true;
+                matcher.choose_finder_by_sample(std::string_view(b, std::min<std::size_t>(r - b, 1 << 20)));
+            }
             if (r > b) return fast_stretch(b, r, deadline, one);
         }
         if ((live.mode == Mode::Sentence && skip_records) || (live.mode == Mode::Csv && csv_skip_allowed())) {

@@ -5,9 +5,10 @@
 // slices (step) so that a window can stay responsive between them; the
 // command-line tool simply steps until the run ends.
 //
-// Files: the run writes every result to the work file as it goes and, when it
-// ends normally, copies the work file over the results file. A run that is
-// stopped or fails leaves the results file as it was.
+// Files: the run makes the work file afresh, writes every result to it as it
+// goes and, when it ends normally, puts the work file's data in place of the
+// results file at once (a hard link renamed over it; a copy where no link can
+// be made). A run that is stopped or fails leaves the results file as it was.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -52,6 +53,9 @@ struct Options {
     // unread; off, every line goes through the plain line-by-line test (the
     // results are the same byte for byte).
     bool fast_path = true;
+    // A regular source file is mapped into memory a window at a time rather
+    // than read into a buffer (the results are the same byte for byte).
+    bool map_source = true;
 };
 
 // Progress as the status texts show it.

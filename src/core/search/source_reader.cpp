@@ -1,17 +1,115 @@
 #include "search/source_reader.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "search/scan.h"
 
 namespace rummix::search {
 
-Error SourceReader::open(const std::string& host_path, std::size_t read_size) {
+namespace {
+
+// ---- fault guard ----
+//
+// When a mapped file is cut short by someone else, touching a page past its
+// new end raises SIGBUS. The guard knows the windows that are mapped; a fault
+// inside one of them puts zero pages over the rest of that window and marks it
+// torn, so the scan goes on and the reader ends the stream at the file's new
+// length. A fault anywhere else goes to the handler that was there before.
+
+constexpr int kGuardSlots = 16;
+
+struct GuardSlot {
+    std::atomic<char*> lo{nullptr};
+    std::atomic<std::size_t> len{0};
+    std::atomic<bool> torn{false};
+    std::atomic<bool> used{false};
+};
+
+GuardSlot g_slots[kGuardSlots];
+struct sigaction g_previous;
+std::uintptr_t g_page = 4096;
+
+void on_bus_error(int sig, siginfo_t* info, void* context) {
+    char* at = static_cast<char*>(info->si_addr);
+    for (GuardSlot& s : g_slots) {
+        char* lo = s.lo.load(std::memory_order_acquire);
+        std::size_t len = s.len.load(std::memory_order_acquire);
+        if (lo == nullptr || at < lo || at >= lo + len) continue;
+        auto page = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(at) & ~(g_page - 1));
+        void* r = ::mmap(page, static_cast<std::size_t>(lo + len - page), PROT_READ,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        if (r != MAP_FAILED) {
+            s.torn.store(true, std::memory_order_release);
+            return;
+        }
+    }
+    if ((g_previous.sa_flags & SA_SIGINFO) && g_previous.sa_sigaction != nullptr) {
+        g_previous.sa_sigaction(sig, info, context);
+    } else if (g_previous.sa_handler != SIG_DFL && g_previous.sa_handler != SIG_IGN) {
+        g_previous.sa_handler(sig);
+    } else {
+        // The fault happens again on return, now with the default action.
+        ::signal(SIGBUS, SIG_DFL);
+    }
+}
+
+void install_guard() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        long page = ::sysconf(_SC_PAGESIZE);
+        if (page > 0) g_page = static_cast<std::uintptr_t>(page);
+        struct sigaction sa;
+        std::memset(&sa, 0, sizeof sa);
+        sa.sa_sigaction = on_bus_error;
+        sa.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&sa.sa_mask);
+        ::sigaction(SIGBUS, &sa, &g_previous);
+    });
+}
+
+int guard_window(char* lo, std::size_t len) {
+    for (int i = 0; i < kGuardSlots; ++i) {
+        bool expected = false;
+        if (!g_slots[i].used.compare_exchange_strong(expected, true)) continue;
+        g_slots[i].torn.store(false);
+        g_slots[i].len.store(len, std::memory_order_release);
+        g_slots[i].lo.store(lo, std::memory_order_release);
+        return i;
+    }
+    return -1;
+}
+
+bool release_window(int slot) {
+    if (slot < 0) return false;
+    g_slots[slot].lo.store(nullptr, std::memory_order_release);
+    bool torn = g_slots[slot].torn.load(std::memory_order_acquire);
+    g_slots[slot].used.store(false, std::memory_order_release);
+    return torn;
+}
+
+std::size_t page_size() {
+    static const std::size_t page = [] {
+        long p = ::sysconf(_SC_PAGESIZE);
+        return p > 0 ? static_cast<std::size_t>(p) : std::size_t{4096};
+    }();
+    return page;
+}
+
+std::uint64_t round_up(std::uint64_t n, std::uint64_t unit) { return (n + unit - 1) / unit * unit; }
+
+}  // namespace
+
+Error SourceReader::open(const std::string& host_path, std::size_t read_size, bool map) {
     close();
     int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return error_from_errno(errno);
@@ -31,17 +129,35 @@ Error SourceReader::open(const std::string& host_path, std::size_t read_size) {
     fd_ = fd;
     length_ = static_cast<std::uint64_t>(st.st_size);
     read_size_ = read_size == 0 ? 1 : read_size;
-    buf_.assign(read_size_, '\0');
+    use_map_ = map && S_ISREG(st.st_mode) && st.st_size > 0;
+    if (use_map_) {
+        install_guard();
+        window_ = static_cast<std::size_t>(round_up(static_cast<std::uint64_t>(read_size_) * 8, page_size()));
+    } else {
+        buf_.assign(read_size_, '\0');
+    }
+    data_ = use_map_ ? nullptr : buf_.data();
     beg_ = end_ = 0;
     base_ = 0;
     eof_ = false;
     return {};
 }
 
+void SourceReader::unmap() {
+    if (map_ == nullptr) return;
+    release_window(guard_slot_);
+    guard_slot_ = -1;
+    ::munmap(map_, map_len_);
+    map_ = nullptr;
+    map_len_ = 0;
+}
+
 void SourceReader::close() {
+    unmap();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     eof_ = true;
+    data_ = buf_.data();
     beg_ = end_ = 0;
 }
 
@@ -50,6 +166,10 @@ bool SourceReader::fill(Error& err) {
         err = Error::of(err::BadFileNameOrNumber);
         return false;
     }
+    return use_map_ ? fill_map(err) : fill_read(err);
+}
+
+bool SourceReader::fill_read(Error& err) {
     if (beg_ > 0) {
         std::memmove(buf_.data(), buf_.data() + beg_, end_ - beg_);
         base_ += beg_;
@@ -57,6 +177,7 @@ bool SourceReader::fill(Error& err) {
         beg_ = 0;
     }
     if (buf_.size() < end_ + read_size_) buf_.resize(end_ + read_size_);
+    data_ = buf_.data();
     for (;;) {
         ssize_t n = ::read(fd_, buf_.data() + end_, read_size_);
         if (n < 0 && errno == EINTR) continue;
@@ -70,12 +191,61 @@ bool SourceReader::fill(Error& err) {
     }
 }
 
+bool SourceReader::fill_map(Error& err) {
+    const std::uint64_t unread = base_ + beg_;  // file offset of the first unread byte
+    const std::uint64_t have = base_ + end_;    // file offset just after the bytes on hand
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) {
+        err = error_from_errno(errno);
+        return false;
+    }
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    const bool torn = guard_slot_ >= 0 && g_slots[guard_slot_].torn.load(std::memory_order_acquire);
+    if (torn || size <= have) {
+        // Nothing more; what lies past a new, smaller end is not part of the file.
+        if (size < have) end_ = size <= unread ? beg_ : static_cast<std::size_t>(size - base_);
+        eof_ = true;
+        return true;
+    }
+    const std::uint64_t start = unread / page_size() * page_size();
+    std::uint64_t len = window_;
+    if (have - start >= window_ / 2) len = round_up(have - start, page_size()) + window_;  // a long line
+    len = std::min(len, size - start);
+
+    unmap();
+    void* m = ::mmap(nullptr, static_cast<std::size_t>(len), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_,
+                     static_cast<off_t>(start));
+    if (m == MAP_FAILED) {
+        // This file cannot be mapped after all: read it from here on.
+        use_map_ = false;
+        buf_.assign(read_size_, '\0');
+        if (::lseek(fd_, static_cast<off_t>(unread), SEEK_SET) < 0) {
+            err = error_from_errno(errno);
+            return false;
+        }
+        data_ = buf_.data();
+        base_ = unread;
+        beg_ = end_ = 0;
+        return fill_read(err);
+    }
+    ::madvise(m, static_cast<std::size_t>(len), MADV_SEQUENTIAL);
+    map_ = static_cast<char*>(m);
+    map_len_ = static_cast<std::size_t>(len);
+    guard_slot_ = guard_window(map_, map_len_);
+    data_ = map_;
+    base_ = start;
+    beg_ = static_cast<std::size_t>(unread - start);
+    end_ = static_cast<std::size_t>(len);
+    if (start + len >= size) eof_ = true;
+    return true;
+}
+
 bool SourceReader::next_line(std::string_view& line, std::uint64_t& end_offset, Error& err) {
     std::size_t scan_from = beg_;
     for (;;) {
-        const char* data = buf_.data();
-        const char* p = scan::find_line_end(data + scan_from, data + end_);
-        if (p < data + end_) {
+        const char* data = data_;
+        const char* p = data == nullptr ? nullptr : scan::find_line_end(data + scan_from, data + end_);
+        if (p != nullptr && p < data + end_) {
             auto i = static_cast<std::size_t>(p - data);
             if (*p == '\r' && i + 1 == end_ && !eof_) {
                 // Whether an LF follows is in the next read.
@@ -105,8 +275,8 @@ bool SourceReader::next_line(std::string_view& line, std::uint64_t& end_offset, 
 }
 
 const char* SourceReader::whole_end() const {
-    const char* b = buf_.data() + beg_;
-    const char* e = buf_.data() + end_;
+    const char* b = data_ + beg_;
+    const char* e = data_ + end_;
     if (b == e) return b;
     // A CR in the last byte may still be followed by an LF in the next read.
     const char* lim = (!eof_ && e[-1] == '\r') ? e - 1 : e;

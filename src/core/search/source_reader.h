@@ -1,8 +1,15 @@
 #pragma once
 // The source file read as a stream of lines. A line ends at CR LF, at CR or
 // at LF; the end is not part of the line, and a CR LF split between two reads
-// is still one end. The buffer holds one read's worth of bytes (and grows
-// only for a line longer than that).
+// is still one end.
+//
+// A regular file is mapped into memory a window at a time (no copy of its
+// bytes; each window is unmapped before the next, so resident memory stays
+// bounded); anything else, or a reader told not to map, goes through read()
+// into a buffer. Either way the bytes on hand cover one window or one read's
+// worth and grow only for a line longer than that. A file that shrinks while
+// it is mapped cannot bring the program down: the vanished part reads as zero
+// bytes and the stream ends at the file's new length.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,36 +21,51 @@ namespace rummix::search {
 
 class SourceReader {
 public:
+    SourceReader() = default;
     ~SourceReader() { close(); }
+    SourceReader(const SourceReader&) = delete;
+    SourceReader& operator=(const SourceReader&) = delete;
 
-    // Opens a host path; a directory gives error 75.
-    Error open(const std::string& host_path, std::size_t read_size);
+    // Opens a host path; a directory gives error 75. read_size is the size of
+    // one read(); a mapped window is eight times that, rounded up to pages.
+    Error open(const std::string& host_path, std::size_t read_size, bool map = true);
     void close();
     bool is_open() const { return fd_ >= 0; }
+    bool is_mapped() const { return map_ != nullptr; }
     std::uint64_t length() const { return length_; }
 
     // The next line; false at the end of the file (or on a read failure, with
     // err set). end_offset is the file offset just after the line's end.
     bool next_line(std::string_view& line, std::uint64_t& end_offset, Error& err);
 
-    // Whole lines (each with its end) held in the buffer: [begin, whole_end()).
-    const char* begin() const { return buf_.data() + beg_; }
+    // Whole lines (each with its end) on hand: [begin, whole_end()).
+    const char* begin() const { return data_ + beg_; }
     const char* whole_end() const;
     // Marks everything before p as read.
-    void consume_to(const char* p) { beg_ = static_cast<std::size_t>(p - buf_.data()); }
-    std::uint64_t offset_of(const char* p) const { return base_ + static_cast<std::uint64_t>(p - buf_.data()); }
+    void consume_to(const char* p) { beg_ = static_cast<std::size_t>(p - data_); }
+    std::uint64_t offset_of(const char* p) const { return base_ + static_cast<std::uint64_t>(p - data_); }
 
 private:
-    // Moves the unread bytes to the front and reads more after them.
+    // Keeps the unread bytes and adds more after them.
     bool fill(Error& err);
+    bool fill_read(Error& err);
+    bool fill_map(Error& err);
+    void unmap();
 
     int fd_ = -1;
     std::vector<char> buf_;
-    std::size_t beg_ = 0, end_ = 0;
-    std::uint64_t base_ = 0;  // file offset of buf_[0]
+    const char* data_ = nullptr;     // buf_.data() or the mapped window
+    std::size_t beg_ = 0, end_ = 0;  // unread bytes: data_[beg_, end_)
+    std::uint64_t base_ = 0;         // file offset of data_[0]
     std::uint64_t length_ = 0;
     std::size_t read_size_ = 1 << 20;
     bool eof_ = false;
+
+    bool use_map_ = false;
+    char* map_ = nullptr;            // the mapped window, map_len_ bytes
+    std::size_t map_len_ = 0;
+    std::size_t window_ = 0;
+    int guard_slot_ = -1;            // the window's slot in the fault guard
 };
 
 }  // namespace rummix::search
