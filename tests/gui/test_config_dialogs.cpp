@@ -145,7 +145,7 @@ void ConfigDialogsTest::tempdirFailedAppendKeepsDialogOpen() {
     define_temp_directory(nullptr, p.state, desk);
     QCOMPARE(desk.messages.size(), size_t(2));
     QCOMPARE(desk.messages[1].prompt,
-             QStringLiteral("File not found\r\nin module TempDir Make Temp directory Setting"));
+             QStringLiteral("Path not found\r\nin module TempDir Make Temp directory Setting"));
 }
 
 void ConfigDialogsTest::tempdirMakeItNow() {

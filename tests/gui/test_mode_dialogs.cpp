@@ -382,7 +382,7 @@ void ModeDialogsTest::save_setting_failures() {
         child<QPushButton>(&dlg, c.button)->click();
         QCOMPARE(d.messages.size(), size_t(2));
         QVERIFY(d.messages[0].prompt.endsWith(QStringLiteral("Function Bak_ini() in Rummix's Main ")));
-        QCOMPARE(d.messages[1].prompt, QString::fromStdString(error_from_errno(ENOENT).description) + QStringLiteral("\r\n") + QLatin1String(c.prefix) +
+        QCOMPARE(d.messages[1].prompt, QStringLiteral("Path not found\r\n") + QLatin1String(c.prefix) +
                                            QStringLiteral("Function Bak_ini() in Rummix's Main \r\n"));
     }
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("gone"))));

@@ -56,6 +56,11 @@ Error error_from_errno(int host_errno) {
     }
 }
 
+Error error_from_errno_creating(int host_errno) {
+    if (host_errno == ENOENT) return Error::of(err::PathNotFound);
+    return error_from_errno(host_errno);
+}
+
 std::string number_text(long long n) {
     std::string text = n < 0 ? "" : " ";
     text += std::to_string(n);

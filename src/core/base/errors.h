@@ -41,6 +41,10 @@ std::string error_description(int number);
 // Maps a host errno value to the program's error (ENOENT -> 53, EACCES -> 70, ...).
 Error error_from_errno(int host_errno);
 
+// The same for creating or writing a file: a missing directory on the way is
+// "Path not found" (76) there, not "File not found".
+Error error_from_errno_creating(int host_errno);
+
 // A number as the number-to-text rule writes it: a leading blank for values
 // that are not negative (" 53"), a minus sign otherwise.
 std::string number_text(long long n);

@@ -99,7 +99,7 @@ Error append_config(const std::string& program_dir, const std::vector<std::strin
     // map_path keeps a name that matches nothing as written, so a new file is RUMMIX.INI.
     const std::string host = map_path(config_path(program_dir));
     int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return error_from_errno(errno);
+    if (fd < 0) return error_from_errno_creating(errno);
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         int e = errno;

@@ -13,9 +13,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTime>
 #include <QWidget>
+
+#include <unistd.h>
 
 namespace rummix {
 
@@ -132,9 +133,11 @@ QString QtDesktop::date_text() { return QDate::currentDate().toString(QStringLit
 QString QtDesktop::time_text() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); }
 
 QString QtDesktop::environment_entry(int n) {
-    const QStringList entries = QProcessEnvironment::systemEnvironment().toStringList();
-    if (n < 1 || n > entries.size()) return {};
-    return entries[n - 1];
+    // The process's own order: "the first entry that ..." depends on it.
+    if (n < 1) return {};
+    for (int i = 0; environ[i]; ++i)
+        if (i == n - 1) return QString::fromLocal8Bit(environ[i]);
+    return {};
 }
 
 QString QtDesktop::program_directory() { return QCoreApplication::applicationDirPath(); }
