@@ -117,7 +117,8 @@ TEST(ModePaths, CsvQuickPassageAgreesWithPlainPath) {
     // hold a term that the raw line does not; short lines of every kind.
     const char* const pieces[] = {"ab", "bc", "ca", "a", "b", "c", ",", ",", ",", ",", " ", "\xC3\xA9", "\xC3\xA9\xC3\xA9",
                                   "cat", "\xFF", "\"", "\r\n", "\r\n", "\n", "\r", "\r\nab\r\n", "\r\n\xC3\xA9\xC3\xA9\r\n",
-                                  "\r\n\xC3\xA9\xC3\xA9\xC3\xA9\r\n", "\r\n\r\n", "\nx\n", "zanzibar,"};
+                                  "\r\n\xC3\xA9\xC3\xA9\xC3\xA9\r\n", "\r\n\r\n", "\nx\n", "zanzibar,",
+                                  "\r\n\xF0\x9F\x98\x80\xF0\x9F\x98\x80\r\n"};  // 8 bytes, 2 characters
     // "ab" is its column's widest field: with spacing -1 it meets "cd" without a blank.
     const std::string texts[] = {random_text(21, pieces, 6000), random_text(22, pieces, 4000) + "a,bc,ca,t",
                                  "x\r\nab,cd,ef\r\nb,c,d\r\n"};
@@ -158,6 +159,10 @@ TEST(ModePaths, LongStretchesOnEveryScanningCode) {
         csv += std::to_string(i) + ",alpha beta,gamma," + std::to_string(rng() % 100000) + ",delta" +
                (rng() % 300 == 0 ? ",zanzibar" : ",epsilon") + "\r\n";
         if (i % 500 == 0) csv += "\r\n";
+        if (i % 1000 == 999) {  // a line wider than the walk's room for columns
+            for (int f = 0; f < 150; ++f) csv += std::string(1 + (f + i) % 7, 'w') + ",";
+            csv += "zanzibar\r\n";
+        }
     }
     for (bool vector : {true, false}) {
         scan::use_vector_code(vector);
@@ -168,10 +173,12 @@ TEST(ModePaths, LongStretchesOnEveryScanningCode) {
             live.mode = mode;
             live.status_interval = 50;
             const std::string& text = mode == Mode::Csv ? csv : prose;
-            Outcome slow = run_mode(d, text, {"zanzibar", "", "", ""}, live, 1000, false);
-            Outcome fast = run_mode(d, text, {"zanzibar", "", "", ""}, live, 1000, true);
-            EXPECT_GT(slow.found, 3);
-            EXPECT_EQ(fast, slow);
+            for (std::size_t buffer : {1000, 1 << 16}) {
+                Outcome slow = run_mode(d, text, {"zanzibar", "", "", ""}, live, buffer, false);
+                Outcome fast = run_mode(d, text, {"zanzibar", "", "", ""}, live, buffer, true);
+                EXPECT_GT(slow.found, 3);
+                EXPECT_EQ(fast, slow);
+            }
         }
     }
     scan::use_vector_code(true);

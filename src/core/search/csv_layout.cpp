@@ -7,6 +7,11 @@
 #include "search/scan.h"
 #include "search/text_case.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define RUMMIX_CSV_X86 1
+#endif
+
 namespace rummix::search {
 
 namespace {
@@ -21,6 +26,125 @@ inline std::int64_t chars(const char* p, std::size_t n, bool utf8) {
 }
 
 inline bool counts_code_points(std::string_view line) { return !is_ascii(line) && is_valid_utf8(line); }
+
+// The state of the measuring walk. w[kk] is the width of column kk - 1 for
+// kk >= 1; w[0] takes what a line end would write, so that commas and line
+// ends take the same steps. prev is the last comma or line end passed (the
+// current field begins just after it).
+struct Walk {
+    std::int64_t* w;
+    std::size_t room;  // w holds room + 1 entries
+    std::size_t kk;    // commas so far in the current line
+    const char* prev;
+};
+
+// One event: a comma (kk counts on) or a line end (kk back to 0).
+inline __attribute__((always_inline)) void walk_event(Walk& s, const char* at, bool comma) {
+    const std::int64_t width = at - s.prev;
+    s.kk = comma ? s.kk + 1 : 0;
+    s.w[s.kk] = std::max(s.w[s.kk], width);
+    s.prev = at;
+}
+
+// Masks of 64 bytes: commas, commas and line ends, and a nonzero high when a
+// byte above 0x7F stands among them.
+struct Block {
+    std::uint64_t commas, events, high;
+};
+
+inline __attribute__((always_inline)) void walk_block(Walk& s, const char* x, const Block& b) {
+    for (std::uint64_t ev = b.events; ev; ev &= ev - 1) {
+        const int j = __builtin_ctzll(ev);
+        walk_event(s, x + j, (b.commas >> j) & 1);
+    }
+}
+
+// Walks whole 64-byte blocks from x while they hold no byte above 0x7F and
+// the widths have room for 64 more columns; returns where it stopped. The
+// state is kept in locals (the widths could otherwise alias it) and a comma
+// or a line end takes the same steps, without a branch.
+template <Block (*Masks)(const char*)>
+inline __attribute__((always_inline)) const char* walk_blocks(Walk& s, const char* x, const char* e) {
+    std::int64_t* const w = s.w;
+    const std::size_t room = s.room;
+    std::size_t kk = s.kk;
+    const char* prev = s.prev;
+    while (e - x >= 64 && kk + 64 <= room) {
+        const Block b = Masks(x);
+        if (b.high) break;
+        for (std::uint64_t ev = b.events; ev; ev &= ev - 1) {
+            const int j = __builtin_ctzll(ev);
+            const char* at = x + j;
+            const std::size_t comma = (b.commas >> j) & 1;
+            kk = (kk + 1) & (std::size_t(0) - comma);
+            const std::int64_t width = at - prev;
+            const std::int64_t old = w[kk];
+            w[kk] = old > width ? old : width;
+            prev = at;
+        }
+        x += 64;
+    }
+    s.kk = kk;
+    s.prev = prev;
+    return x;
+}
+
+#ifdef RUMMIX_CSV_X86
+inline __attribute__((always_inline)) Block block_sse2(const char* x) {
+    Block b{0, 0, 0};
+    __m128i any = _mm_setzero_si128();
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + 16 * i));
+        const __m128i c = _mm_cmpeq_epi8(v, _mm_set1_epi8(','));
+        const __m128i l = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+        b.commas |= std::uint64_t(static_cast<std::uint32_t>(_mm_movemask_epi8(c))) << (16 * i);
+        b.events |= std::uint64_t(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(c, l)))) << (16 * i);
+        any = _mm_or_si128(any, v);
+    }
+    b.high = static_cast<std::uint32_t>(_mm_movemask_epi8(any));
+    return b;
+}
+
+const char* walk_sse2(Walk& s, const char* x, const char* e) { return walk_blocks<block_sse2>(s, x, e); }
+
+__attribute__((target("avx2"))) inline Block block_avx2(const char* x) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + 32));
+    const __m256i comma = _mm256_set1_epi8(','), cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n');
+    const __m256i ca = _mm256_cmpeq_epi8(a, comma), cb = _mm256_cmpeq_epi8(b, comma);
+    const __m256i ea = _mm256_or_si256(ca, _mm256_or_si256(_mm256_cmpeq_epi8(a, cr), _mm256_cmpeq_epi8(a, lf)));
+    const __m256i eb = _mm256_or_si256(cb, _mm256_or_si256(_mm256_cmpeq_epi8(b, cr), _mm256_cmpeq_epi8(b, lf)));
+    Block r;
+    r.commas = std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(ca))) |
+               std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(cb))) << 32;
+    r.events = std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(ea))) |
+               std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(eb))) << 32;
+    r.high = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(a, b)));
+    return r;
+}
+
+__attribute__((target("avx2,bmi"))) const char* walk_avx2(Walk& s, const char* x, const char* e) {
+    return walk_blocks<block_avx2>(s, x, e);
+}
+
+bool have_avx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+}
+#endif
+
+// The walk over whole blocks that the processor and the test switch allow;
+// nullptr for none.
+using BlockWalk = const char* (*)(Walk&, const char*, const char*);
+BlockWalk block_walk() {
+    if (!record_scan::vector_code()) return nullptr;
+#ifdef RUMMIX_CSV_X86
+    static const bool avx2 = have_avx2();
+    return avx2 ? walk_avx2 : walk_sse2;
+#else
+    return nullptr;
+#endif
+}
 
 }  // namespace
 
@@ -40,40 +164,61 @@ void CsvLayout::measure(std::string_view line) {
 }
 
 void CsvLayout::measure_lines(const char* p, const char* e) {
-    // Walks the commas and line ends of each 64-byte block. Up to the first
-    // byte above 0x7F a line counts bytes as characters; a line that holds
-    // one is measured again whole by measure() (the fields before that byte
-    // come out the same).
-    std::size_t k = 0;
-    const char* field = p;  // start of the current field
-    const char* line = p;   // start of the current line
-    const char* x = p;
-    while (x < e) {
-        const auto n = static_cast<std::size_t>(std::min<std::ptrdiff_t>(64, e - x));
-        std::uint64_t m = record_scan::csv_event_mask(x, n);
-        const char* next = x + n;
-        for (; m; m &= m - 1) {
-            const char* at = x + __builtin_ctzll(m);
-            const char c = *at;
-            if (c == ',') {
-                const auto width = static_cast<std::int64_t>(at - field) + 1;
-                if (k == widths_.size()) widths_.push_back(0);
-                if (width > widths_[k]) widths_[k] = width;
-                ++k;
-                field = at + 1;
-            } else if (c == '\r' || c == '\n') {
-                k = 0;
-                field = line = at + 1;
-            } else {
-                const char* end = scan::find_line_end(at, e);
-                measure(std::string_view(line, static_cast<std::size_t>(end - line)));
-                k = 0;
-                field = line = next = end + 1;
-                break;
-            }
+    load_acc(0);
+    Walk s{acc_.data(), acc_.size() - 1, 0, p - 1};
+    const BlockWalk fast = block_walk();
+    for (const char* x = p; x < e;) {
+        if (fast) {
+            x = fast(s, x, e);
+            if (x >= e) break;
         }
-        x = next;
+        if (s.kk + 64 > s.room) {
+            store_widths();
+            load_acc(s.kk + 64);
+            s.w = acc_.data();
+            s.room = acc_.size() - 1;
+            continue;
+        }
+        // One block (or the last few bytes) byte by byte.
+        const auto n = static_cast<std::size_t>(std::min<std::ptrdiff_t>(64, e - x));
+        const record_scan::Masks m = record_scan::masks_portable(x, n);
+        std::uint64_t ev = m.comma | m.cr | m.lf;
+        if (m.high) ev &= (std::uint64_t(1) << __builtin_ctzll(m.high)) - 1;
+        walk_block(s, x, Block{m.comma, ev, 0});
+        if (!m.high) {
+            x += n;
+            continue;
+        }
+        // Up to its first byte above 0x7F a line counts bytes as characters;
+        // the line that holds one is measured again whole by measure() (its
+        // fields before that byte come out the same).
+        const char* at = x + __builtin_ctzll(m.high);
+        const char* ls = scan::line_start(p, at);
+        const char* le = scan::find_line_end(at, e);
+        store_widths();
+        measure(std::string_view(ls, static_cast<std::size_t>(le - ls)));
+        load_acc(0);
+        s.w = acc_.data();
+        s.room = acc_.size() - 1;
+        s.kk = 0;
+        s.prev = le;
+        x = le + 1;
     }
+    store_widths();
+}
+
+void CsvLayout::load_acc(std::size_t columns) {
+    // Room for at least 64 more columns than asked.
+    const std::size_t want = std::max(widths_.size(), columns) + 65;
+    if (acc_.size() < want) acc_.resize(want);
+    std::fill(acc_.begin(), acc_.end(), 0);
+    std::copy(widths_.begin(), widths_.end(), acc_.begin() + 1);
+}
+
+void CsvLayout::store_widths() {
+    std::size_t cols = acc_.size() - 1;
+    while (cols > 0 && acc_[cols] == 0) --cols;  // every measured width is 1 or more
+    widths_.assign(acc_.begin() + 1, acc_.begin() + 1 + static_cast<std::ptrdiff_t>(cols));
 }
 
 bool CsvLayout::is_short(std::string_view line) {

@@ -31,7 +31,11 @@ public:
     static bool is_short(std::string_view line);
 
 private:
+    void load_acc(std::size_t columns);
+    void store_widths();
+
     std::vector<std::int64_t> widths_;
+    std::vector<std::int64_t> acc_;  // measure_lines' working copy
 };
 
 }  // namespace rummix::search

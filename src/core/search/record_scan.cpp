@@ -1,15 +1,8 @@
 #include "search/record_scan.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#define RUMMIX_SSE2 1
-#endif
-
 namespace rummix::search::record_scan {
 
 namespace {
-
-bool g_vector = true;
 
 inline bool period_ending_at(const char* x) {
     return x[0] == '.' && (x[1] == ' ' || x[1] == '\r' || x[1] == '\n');
@@ -22,16 +15,7 @@ const char* find_last_period_ending_portable(const char* p, const char* e) {
     return e;
 }
 
-inline bool is_event(unsigned char c) { return c == ',' || c == '\r' || c == '\n' || c >= 0x80; }
-
-std::uint64_t csv_event_mask_portable(const char* p, std::size_t n) {
-    std::uint64_t m = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        if (is_event(static_cast<unsigned char>(p[i]))) m |= std::uint64_t(1) << i;
-    return m;
-}
-
-#ifdef RUMMIX_SSE2
+#ifdef RUMMIX_RECORD_SSE2
 inline std::uint32_t period_mask16(const char* x) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x));
     const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + 1));
@@ -54,38 +38,72 @@ const char* find_last_period_ending_sse2(const char* p, const char* e) {
         if (period_ending_at(x)) return x;
     return e;
 }
-
-inline std::uint64_t event_mask16(const char* x) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')),
-                                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
-                                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
-    // The sign bit of every byte marks the bytes above 0x7F.
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(hit, v)));
-}
-
-std::uint64_t csv_event_mask_sse2(const char* p, std::size_t n) {
-    if (n < 64) return csv_event_mask_portable(p, n);
-    return event_mask16(p) | event_mask16(p + 16) << 16 | event_mask16(p + 32) << 32 | event_mask16(p + 48) << 48;
-}
 #endif
 
 }  // namespace
 
 const char* find_last_period_ending(const char* p, const char* e) {
-#ifdef RUMMIX_SSE2
-    if (g_vector) return find_last_period_ending_sse2(p, e);
+#ifdef RUMMIX_RECORD_SSE2
+    if (g_vector_code) return find_last_period_ending_sse2(p, e);
 #endif
     return find_last_period_ending_portable(p, e);
 }
 
-std::uint64_t csv_event_mask(const char* p, std::size_t n) {
-#ifdef RUMMIX_SSE2
-    if (g_vector) return csv_event_mask_sse2(p, n);
-#endif
-    return csv_event_mask_portable(p, n);
+namespace {
+
+// A line end is marked at its first byte: a CR, or an LF that no CR stands
+// just before. A line of L bytes puts its end L + 1 bytes after the end
+// before it (L + 2 after a CR LF): ends 10 bytes apart or closer may frame a
+// short line. Marks are few in text, so they are visited one by one.
+struct ShortLineScan {
+    std::ptrdiff_t last = -1;  // offset of the last mark from p (a line end stands just before p)
+    std::uint64_t prev_cr = 0; // the previous block's CRs
+
+    // Offsets of this block's bytes from p start at base.
+    bool near_mark(std::uint64_t cr, std::uint64_t lf, std::ptrdiff_t base) {
+        std::uint64_t first = cr | (lf & ~((cr << 1) | (prev_cr >> 63)));
+        prev_cr = cr;
+        for (; first; first &= first - 1) {
+            const std::ptrdiff_t at = base + __builtin_ctzll(first);
+            if (at - last <= 10) return true;
+            last = at;
+        }
+        return false;
+    }
+};
+
+bool may_hold_short_line_portable(const char* p, const char* q) {
+    ShortLineScan s;
+    for (const char* x = p; x < q; x += 64) {
+        const Masks m = masks_portable(x, static_cast<std::size_t>(q - x < 64 ? q - x : 64));
+        if (s.near_mark(m.cr, m.lf, x - p)) return true;
+    }
+    return false;
 }
 
-void use_vector_code(bool on) { g_vector = on; }
+#ifdef RUMMIX_RECORD_SSE2
+bool may_hold_short_line_sse2(const char* p, const char* q) {
+    ShortLineScan s;
+    const char* x = p;
+    for (; q - x >= 64; x += 64) {
+        std::uint64_t cr, lf;
+        line_end_masks(x, 64, cr, lf);
+        if (s.near_mark(cr, lf, x - p)) return true;
+    }
+    const Masks m = masks_portable(x, static_cast<std::size_t>(q - x));
+    return s.near_mark(m.cr, m.lf, x - p);
+}
+#endif
+
+}  // namespace
+
+bool may_hold_short_line(const char* p, const char* q) {
+#ifdef RUMMIX_RECORD_SSE2
+    if (g_vector_code) return may_hold_short_line_sse2(p, q);
+#endif
+    return may_hold_short_line_portable(p, q);
+}
+
+void use_vector_code(bool on) { g_vector_code = on; }
 
 }  // namespace rummix::search::record_scan
