@@ -25,13 +25,14 @@ struct Outcome {
 
 // Runs one search over the given bytes with a constant clock and returns what it pushed.
 Outcome run_over(const TempDir& d, const std::string& bytes, Terms terms, std::size_t read_buffer, bool fast,
-                 int interval = 3, Mode mode = Mode::Text, bool map = true) {
+                 int interval = 3, Mode mode = Mode::Text, bool map = true, std::size_t parallel_min = 0) {
     Options o;
     o.source = d.write("src.txt", bytes);
     o.terms = std::move(terms);
     o.read_buffer = read_buffer;
     o.fast_path = fast;
     o.map_source = map;
+    o.parallel_min = parallel_min;
     o.live.status_interval = interval;
     o.live.mode = mode;
     o.clock = [] { return 0.0; };
@@ -133,10 +134,12 @@ TEST(SearchRun, FastPathAgreesWithPlainPath) {
             EXPECT_GT(slow.lines, 1000);
             for (int level = 0; level < scan::vector_levels(); ++level) {
                 scan::use_vector_level(level);
-                for (bool map : {true, false}) {
-                    SCOPED_TRACE(::testing::Message() << "vector level " << level << " map " << map);
-                    expect_same(run_over(d, text, t, buffer, true, 7, Mode::Text, map), slow);
-                }
+                for (bool map : {true, false})
+                    for (std::size_t parallel : {0, 64}) {  // two threads, at most four lines noted a half
+                        SCOPED_TRACE(::testing::Message()
+                                     << "vector level " << level << " map " << map << " parallel " << parallel);
+                        expect_same(run_over(d, text, t, buffer, true, 7, Mode::Text, map, parallel), slow);
+                    }
             }
             scan::use_vector_code(true);
         }

@@ -71,7 +71,9 @@ void Matcher::choose_finder() {
     int best = 0;
     for (int t = 0; t < 3; ++t) {
         const std::string& term = terms_[t];
-        if (term.empty() || !is_ascii(term)) continue;
+        // A term with a line end in it never fits in a line (a stretch may be
+        // cut at any line start), and is left to the full test.
+        if (term.empty() || !is_ascii(term) || term.find_first_of("\r\n") != std::string::npos) continue;
         scan::TermFinder f;
         std::set<unsigned char> extras;
         for (char ch : term) {
@@ -194,7 +196,6 @@ bool Matcher::may_match(std::string_view record) const {
 
 bool Matcher::test(std::string_view record) {
     if (empty_) return true;
-    if (!may_match(record)) return false;
     if (all_ascii_ && is_ascii(record)) {
         // No byte of an ASCII record changes length when upper-cased, and only
         // ASCII letters change at all: the finders decide.
@@ -204,6 +205,7 @@ bool Matcher::test(std::string_view record) {
             if (!terms_[t].empty() && scan::find_term(ascii_[t], b, e) == e) return false;
         return terms_[3].empty() || scan::find_term(ascii_[3], b, e) == e;
     }
+    if (!may_match(record)) return false;
     scratch_.clear();
     append_upper(record, scratch_);
     return test_upper(scratch_);

@@ -19,6 +19,7 @@
 #include "search/scan.h"
 #include "search/sentence.h"
 #include "search/source_reader.h"
+#include "search/sweep_helper.h"
 #include "search/text_case.h"
 
 namespace rummix::search {
@@ -227,6 +228,8 @@ struct SearchRun::Impl {
     std::string hard_line;
 
     SourceReader src;
+    // Declared after src: it is gone (its thread joined) before src unmaps.
+    std::unique_ptr<SweepHelper> helper;
     OutFile work;
     std::uint64_t file_length = 0;
     double start_time = 0;
@@ -249,6 +252,7 @@ struct SearchRun::Impl {
     // ---- ends ----
 
     void close_files() {
+        if (helper) helper->wait();  // it may be reading the source's bytes
         src.close();
         work.close();
     }
@@ -456,25 +460,17 @@ struct SearchRun::Impl {
         return scan::find_any(p, r, cand.data(), static_cast<int>(cand.size()));
     }
 
-    // Whole lines from b up to about `most` bytes (a longer single line is
-    // taken whole), never cutting a CR LF.
-    static const char* lines_within(const char* b, const char* r, std::size_t most) {
-        const auto n = static_cast<std::ptrdiff_t>(std::max<std::size_t>(most, 1));
-        if (r - b <= n) return r;
-        const char* x = scan::line_start(b, b + n);
+    // Whole lines from b up to about one read's worth, so that one unit of
+    // work stays short; a longer single line is taken whole. A CR LF is not
+    // cut.
+    const char* capped(const char* b, const char* r) const {
+        const auto most = static_cast<std::ptrdiff_t>(std::max<std::size_t>(opt.read_buffer, 1));
+        if (r - b <= most) return r;
+        const char* x = scan::line_start(b, b + most);
         if (x == b) return r;
         if (x[-1] == '\r' && *x == '\n') ++x;
         return x;
     }
-
-    // About one read's worth of whole lines from b, so that one unit of work
-    // stays short.
-    const char* capped(const char* b, const char* r) const { return lines_within(b, r, opt.read_buffer); }
-
-    // The quick passage looks at a stretch in pieces small enough to stay in
-    // the processor's cache between the finder and the record scans (a
-    // quarter read for small reads, so that tests meet the piece edges).
-    std::size_t piece() const { return std::min<std::size_t>(64 * 1024, opt.read_buffer / 4 + 1); }
 
     // The line that begins at p in a stretch of whole lines ending at r: le
     // is its end, the result where the next line begins.
@@ -520,47 +516,30 @@ struct SearchRun::Impl {
             p = plain_line(p, r);
             if (!keeps_going() || live.mode != Mode::Sentence || one) return;
         }
-        // [p, s) holds no find; p is the start of the record that is open at s.
-        const char* s = p;
-        for (int pieces = 1; s < r; ++pieces) {
-            const char* lim = lines_within(s, r, piece());
-            const char* c = next_find(s, lim);
-            const char* ls = c == lim ? lim : scan::line_start(s, c);
-            const char* z = after_last_ending(s, ls);
-            if (z > s) {
-                count_lines(p, z);
-                src.consume_to(z);
-                p = z;
+        int tested = 0;
+        while (p < r) {
+            const char* c = next_find(p, r);
+            const char* ls = c == r ? r : scan::line_start(p, c);
+            const char* z = after_last_ending(p, ls);
+            count_lines(p, z);
+            src.consume_to(z);
+            for (p = z; p < r;) {
+                p = plain_line(p, r);
+                if (!record_started || !keeps_going()) break;
             }
-            if (c == lim) {
-                s = lim;
-            } else {
-                // The record that holds the find.
-                while (p < r) {
-                    p = plain_line(p, r);
-                    if (!record_started || !keeps_going()) break;
-                }
-                s = p;
-                if (!keeps_going() || live.mode != Mode::Sentence || one) return;
-            }
-            if (pieces % 16 == 0 && std::chrono::steady_clock::now() >= deadline) return;
+            if (!keeps_going() || live.mode != Mode::Sentence || one) return;
+            if (++tested % 64 == 0 && std::chrono::steady_clock::now() >= deadline) return;
         }
-        // The record still open at the end of the stretch.
-        while (p < r && keeps_going()) p = plain_line(p, r);
     }
 
     // Comma Delimited mode over the whole lines of [p, r): lines in which the
     // finder finds nothing are counted, or set aside when short, without
     // being laid out.
     void csv_stretch(const char* p, const char* r, std::chrono::steady_clock::time_point deadline, bool one) {
-        for (int pieces = 1; p < r; ++pieces) {
-            const char* lim = lines_within(p, r, piece());
-            const char* c = next_find(p, lim);
-            const char* ls = c == lim ? lim : scan::line_start(p, c);
-            if (!record_scan::may_hold_short_line(p, ls)) {
-                count_lines(p, ls);
-                p = ls;
-            }
+        int tested = 0;
+        while (p < r) {
+            const char* c = next_find(p, r);
+            const char* ls = c == r ? r : scan::line_start(p, c);
             while (p < ls) {
                 const char* le;
                 const char* next = after_line(p, ls, le);
@@ -571,11 +550,10 @@ struct SearchRun::Impl {
                 p = next;
             }
             src.consume_to(ls);
-            if (c != lim) {
-                p = plain_line(p, r);
-                if (!keeps_going() || live.mode != Mode::Csv || one) return;
-            }
-            if (pieces % 16 == 0 && std::chrono::steady_clock::now() >= deadline) return;
+            if (c == r) return;
+            p = plain_line(p, r);
+            if (!keeps_going() || live.mode != Mode::Csv || one) return;
+            if (++tested % 64 == 0 && std::chrono::steady_clock::now() >= deadline) return;
         }
     }
 
@@ -643,10 +621,44 @@ struct SearchRun::Impl {
         start_time = opt.clock();
     }
 
-    // Text mode over the whole lines in the buffer: stretches without a
-    // candidate byte are only counted.
+    // Text mode over the whole lines [p, r): stretches without a candidate
+    // byte are only counted. A long stretch is cut at a line start near its
+    // middle, and the helper thread sweeps the far half while this one works
+    // through the near half.
     void fast_stretch(const char* p, const char* r, std::chrono::steady_clock::time_point deadline,
                       bool one) {
+        const scan::TermFinder* finder = matcher.finder();
+        if (finder && !one && opt.parallel_min > 0 && static_cast<std::size_t>(r - p) >= opt.parallel_min) {
+            const char* mid = scan::line_start(p, p + (r - p) / 2);
+            if (mid > p && mid[-1] == '\n') {  // no CR LF is cut
+                // Notes for up to one line in 16 bytes of the shortest such stretch.
+                if (!helper) helper = std::make_unique<SweepHelper>(std::max<std::size_t>(opt.parallel_min / 16, 4));
+                helper->start(*finder, mid, r);
+                const bool near_done = sweep_lines(p, mid, deadline, one);
+                helper->wait();
+                if (near_done && state == State::Running && !stopped && live.mode == Mode::Text)
+                    take_far_half(mid, r, deadline);
+                return;
+            }
+        }
+        sweep_lines(p, r, deadline, one);
+    }
+
+    // One find a line: the line goes through the test, the lines before it
+    // are counted; p is where the next line begins.
+    void take_find(const char*& p, const char* c, const char* r, std::int64_t ends_before) {
+        const char* ls = scan::line_start(p, c);
+        count_lines(p, ls, ends_before);
+        const char* le = scan::find_line_end(c, r);
+        const char* next = le + 1;
+        if (*le == '\r' && next < r && *next == '\n') ++next;
+        src.consume_to(next);
+        process_line(std::string_view(ls, static_cast<std::size_t>(le - ls)), src.offset_of(next));
+        p = next;
+    }
+
+    // Sweeps [p, r); true when it got to r, false when it stopped early.
+    bool sweep_lines(const char* p, const char* r, std::chrono::steady_clock::time_point deadline, bool one) {
         const auto& cand = matcher.candidates();
         const int nc = static_cast<int>(cand.size());
         const scan::TermFinder* finder = matcher.finder();
@@ -657,24 +669,37 @@ struct SearchRun::Impl {
             std::uint64_t ends = 0;
             const char* c = finder ? scan::find_term_counting(*finder, p, r, ends)
                                    : scan::find_any(p, r, cand.data(), nc);
+            if (!finder) ends = scan::count_line_ends(p, c);
             if (c == r) {
-                if (finder) count_lines(p, r, static_cast<std::int64_t>(ends));
-                else count_lines(p, r);
+                count_lines(p, r, static_cast<std::int64_t>(ends));
                 src.consume_to(r);
-                return;
+                return true;
             }
-            const char* ls = scan::line_start(p, c);
-            if (finder) count_lines(p, ls, static_cast<std::int64_t>(ends));
-            else count_lines(p, ls);
-            const char* le = scan::find_line_end(c, r);
-            const char* next = le + 1;
-            if (*le == '\r' && next < r && *next == '\n') ++next;
-            src.consume_to(next);
-            process_line(std::string_view(ls, static_cast<std::size_t>(le - ls)), src.offset_of(next));
-            p = next;
-            if (state != State::Running || stopped || live.mode != Mode::Text || one) return;
+            take_find(p, c, r, static_cast<std::int64_t>(ends));
+            if (state != State::Running || stopped || live.mode != Mode::Text || one) return false;
+            if (++tested % 64 == 0 && std::chrono::steady_clock::now() >= deadline) return false;
+        }
+        return true;
+    }
+
+    // The far half [mid, r) from the helper's notes; the near half is done.
+    void take_far_half(const char* mid, const char* r, std::chrono::steady_clock::time_point deadline) {
+        const char* p = mid;
+        std::uint64_t at_p = 0;  // line ends in [mid, p)
+        int tested = 0;
+        for (const SweepHelper::Find& f : helper->finds()) {
+            if (f.at < p) continue;
+            take_find(p, f.at, r, static_cast<std::int64_t>(f.ends_before - at_p));
+            at_p = f.ends_before + 1;
+            if (state != State::Running || stopped || live.mode != Mode::Text) return;
             if (++tested % 64 == 0 && std::chrono::steady_clock::now() >= deadline) return;
         }
+        if (!helper->complete()) {
+            sweep_lines(p, r, deadline, false);
+            return;
+        }
+        count_lines(p, r, static_cast<std::int64_t>(helper->total_ends() - at_p));
+        src.consume_to(r);
     }
 
     void loop_unit(std::chrono::steady_clock::time_point deadline, bool one) {

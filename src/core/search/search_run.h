@@ -56,6 +56,9 @@ struct Options {
     // A regular source file is mapped into memory a window at a time rather
     // than read into a buffer (the results are the same byte for byte).
     bool map_source = true;
+    // Text mode: a stretch of whole lines at least this long is swept by two
+    // threads, half each (0: never). Tests make it small.
+    std::size_t parallel_min = 1 << 20;
 };
 
 // Progress as the status texts show it.
