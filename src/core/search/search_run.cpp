@@ -279,13 +279,17 @@ struct SearchRun::Impl {
 
     // ---- status ----
 
+    // Percent done at a read position, counted in 128-byte units.
+    std::uint64_t percent_at(std::uint64_t offset) const {
+        if (file_length == 0) return 0;
+        __extension__ typedef unsigned __int128 u128;
+        return static_cast<std::uint64_t>(static_cast<u128>(offset / 128 * 128) * 100 / file_length);
+    }
+
     void status_update(std::int64_t at_line, std::uint64_t offset) {
         status.lines_searched = at_line;
         status.lines_found = found;
-        std::uint64_t read = offset / 128 * 128;
-        __extension__ typedef unsigned __int128 u128;
-        status.percent = file_length == 0 ? "0" : std::to_string(static_cast<std::uint64_t>(
-                                                      static_cast<u128>(read) * 100 / file_length));
+        status.percent = std::to_string(percent_at(offset));
         status.elapsed = elapsed_text(opt.clock() - start_time);
         status_pending = true;
     }
@@ -324,8 +328,12 @@ struct SearchRun::Impl {
         const std::int64_t first = std::max<std::int64_t>(1, iv - status_counter);
         const std::int64_t last = first + (n - first) / iv * iv;
         status_counter = n - last;
-        const char* at = q;  // just after the end of line `last`
-        for (std::int64_t k = n - last; k > 0; --k) {
+        // Just after the end of line `last`; only its percent done is shown, so
+        // when the percent is the same all over the stretch there is no need
+        // to look for the line.
+        const char* at = q;
+        const bool same_percent = percent_at(src.offset_of(p)) == percent_at(src.offset_of(q));
+        for (std::int64_t k = same_percent ? 0 : n - last; k > 0; --k) {
             const char* t = at - 1;
             if (*t == '\n' && t > p && t[-1] == '\r') --t;
             at = scan::line_start(p, t);
@@ -687,7 +695,16 @@ struct SearchRun::Impl {
         const char* p = mid;
         std::uint64_t at_p = 0;  // line ends in [mid, p)
         int tested = 0;
-        for (const SweepHelper::Find& f : helper->finds()) {
+        const std::vector<SweepHelper::Find>& finds = helper->finds();
+        for (std::size_t i = 0; i < finds.size(); ++i) {
+            const SweepHelper::Find& f = finds[i];
+            // This thread has not read these lines yet: ask for them early.
+            if (i + 8 < finds.size()) {
+                const char* ahead = finds[i + 8].at;
+                __builtin_prefetch(ahead - 64);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+            }
             if (f.at < p) continue;
             take_find(p, f.at, r, static_cast<std::int64_t>(f.ends_before - at_p));
             at_p = f.ends_before + 1;
