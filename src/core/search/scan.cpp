@@ -13,6 +13,15 @@ namespace {
 
 inline bool is_eol(char c) { return c == '\r' || c == '\n'; }
 
+// The long sweeps ask for the bytes this far ahead: the processor's own
+// prefetching stops at every page edge, and a sweep over a file that is not
+// in the processor's caches waits on memory most of the time. A hint only:
+// an address past the end is never touched.
+constexpr std::uintptr_t kAhead = 2048;
+inline void fetch_ahead(const char* p) {
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + kAhead));
+}
+
 const char* find_line_end_portable(const char* p, const char* e) {
     // memchr is vectorised by the C library; take the nearer of the two.
     const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
@@ -181,6 +190,7 @@ __attribute__((target("avx2,bmi,popcnt"))) const char* find_term_counting_avx2(c
     std::uint64_t count = 0;
     // Loads reach p + o2 + 63 and the look-ahead byte p[64].
     while (static_cast<std::size_t>(e - p) >= n + 64) {
+        fetch_ahead(p);
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
         const std::uint64_t cr = eq_mask(a, '\r') | (std::uint64_t(eq_mask(b, '\r')) << 32);
@@ -249,6 +259,7 @@ __attribute__((target("avx512f,avx512bw,bmi,popcnt"))) const char* find_term_cou
     std::uint64_t count = 0;
     // Loads reach p + o2 + 63 and the look-ahead byte p[64].
     while (static_cast<std::size_t>(e - p) >= n + 64) {
+        fetch_ahead(p);
         const __m512i a = _mm512_loadu_si512(p);
         const std::uint64_t cr = _mm512_cmpeq_epi8_mask(a, vcr);
         const std::uint64_t lf = _mm512_cmpeq_epi8_mask(a, vlf);
@@ -333,6 +344,7 @@ __attribute__((target("avx512f,avx512bw,popcnt"))) std::uint64_t count_line_ends
     const __m512i vcr = _mm512_set1_epi8('\r'), vlf = _mm512_set1_epi8('\n');
     std::uint64_t n = 0;
     while (e - p >= 65) {  // one byte of look-ahead for a CR in the last lane
+        fetch_ahead(p);
         const __m512i a = _mm512_loadu_si512(p);
         const std::uint64_t cr = _mm512_cmpeq_epi8_mask(a, vcr);
         const std::uint64_t lf = _mm512_cmpeq_epi8_mask(a, vlf);

@@ -144,12 +144,32 @@ Error SourceReader::open(const std::string& host_path, std::size_t read_size, bo
 }
 
 void SourceReader::unmap() {
+    drop_ahead();
     if (map_ == nullptr) return;
     release_window(guard_slot_);
     guard_slot_ = -1;
     ::munmap(map_, map_len_);
     map_ = nullptr;
     map_len_ = 0;
+}
+
+void SourceReader::map_ahead(std::uint64_t start, std::size_t len, char* old, std::size_t old_len) {
+    drop_ahead();
+    const int fd = fd_;
+    ahead_start_ = start;
+    ahead_len_ = len;
+    ahead_ = std::async(std::launch::async, [=]() -> void* {
+        if (old != nullptr) ::munmap(old, old_len);
+        if (len == 0) return nullptr;
+        void* m = ::mmap(nullptr, len, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, static_cast<off_t>(start));
+        return m == MAP_FAILED ? nullptr : m;
+    });
+}
+
+void SourceReader::drop_ahead() {
+    if (!ahead_.valid()) return;
+    if (void* m = ahead_.get()) ::munmap(m, ahead_len_);
+    ahead_len_ = 0;
 }
 
 void SourceReader::close() {
@@ -212,9 +232,35 @@ bool SourceReader::fill_map(Error& err) {
     if (have - start >= window_ / 2) len = round_up(have - start, page_size()) + window_;  // a long line
     len = std::min(len, size - start);
 
-    unmap();
-    void* m = ::mmap(nullptr, static_cast<std::size_t>(len), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_,
-                     static_cast<off_t>(start));
+    // The window mapped ahead serves when it holds the unread bytes and more.
+    void* m = MAP_FAILED;
+    std::uint64_t at = start;
+    if (ahead_.valid()) {
+        void* next = ahead_.get();
+        const std::uint64_t next_end = ahead_start_ + ahead_len_;
+        if (next != nullptr && ahead_start_ <= unread && next_end > have && next_end <= size) {
+            m = next;
+            at = ahead_start_;
+            len = next_end - at;
+        } else if (next != nullptr) {
+            ::munmap(next, ahead_len_);
+        }
+        ahead_len_ = 0;
+    }
+    char* old = map_;
+    const std::size_t old_len = map_len_;
+    if (map_ != nullptr) {
+        release_window(guard_slot_);
+        guard_slot_ = -1;
+        map_ = nullptr;
+        map_len_ = 0;
+    }
+    if (m == MAP_FAILED) {
+        if (old != nullptr) ::munmap(old, old_len);
+        old = nullptr;
+        m = ::mmap(nullptr, static_cast<std::size_t>(len), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_,
+                   static_cast<off_t>(start));
+    }
     if (m == MAP_FAILED) {
         // This file cannot be mapped after all: read it from here on.
         use_map_ = false;
@@ -233,10 +279,18 @@ bool SourceReader::fill_map(Error& err) {
     map_len_ = static_cast<std::size_t>(len);
     guard_slot_ = guard_window(map_, map_len_);
     data_ = map_;
-    base_ = start;
-    beg_ = static_cast<std::size_t>(unread - start);
+    base_ = at;
+    beg_ = static_cast<std::size_t>(unread - at);
     end_ = static_cast<std::size_t>(len);
-    if (start + len >= size) eof_ = true;
+    if (at + len >= size) {
+        eof_ = true;
+        if (old != nullptr) ::munmap(old, old_len);
+        return true;
+    }
+    // The next window begins a little before this one ends, so that it holds
+    // the line this one leaves unfinished (unless that line is long).
+    const std::uint64_t next = std::max(at, (at + len) / page_size() * page_size() - 2 * page_size());
+    map_ahead(next, static_cast<std::size_t>(std::min<std::uint64_t>(window_, size - next)), old, old_len);
     return true;
 }
 

@@ -11,6 +11,7 @@
 // it is mapped cannot bring the program down: the vanished part reads as zero
 // bytes and the stream ends at the file's new length.
 #include <cstdint>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,10 @@ private:
     bool fill_read(Error& err);
     bool fill_map(Error& err);
     void unmap();
+    // The next window is mapped (and the last one unmapped) on another thread
+    // while this one works through the current window.
+    void map_ahead(std::uint64_t start, std::size_t len, char* old, std::size_t old_len);
+    void drop_ahead();
 
     int fd_ = -1;
     std::vector<char> buf_;
@@ -66,6 +71,9 @@ private:
     std::size_t map_len_ = 0;
     std::size_t window_ = 0;
     int guard_slot_ = -1;            // the window's slot in the fault guard
+    std::future<void*> ahead_;       // the next window, mapped on another thread
+    std::uint64_t ahead_start_ = 0;
+    std::size_t ahead_len_ = 0;
 };
 
 }  // namespace rummix::search
