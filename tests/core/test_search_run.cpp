@@ -203,6 +203,25 @@ TEST(SearchRun, FinderSweepCountsLikeTheLineCounter) {
     }
 }
 
+// The ASCII check of a record at every vector level: a byte of 0x80 or more
+// anywhere (first, last, past a 64-byte block) and every length up to 200.
+TEST(SearchRun, AsciiCheckAtEveryLevel) {
+    const std::string plain(200, 'a');
+    for (int level = 0; level < scan::vector_levels(); ++level) {
+        scan::use_vector_level(level);
+        for (std::size_t len = 0; len <= plain.size(); ++len) {
+            EXPECT_TRUE(scan::all_ascii(plain.data(), plain.data() + len)) << level << " " << len;
+            for (std::size_t at : {std::size_t{0}, len / 2, len - 1, std::size_t{64}}) {
+                if (len == 0 || at >= len) continue;
+                std::string s = plain.substr(0, len);
+                s[at] = '\x80';
+                EXPECT_FALSE(scan::all_ascii(s.data(), s.data() + len)) << level << " " << len << " " << at;
+            }
+        }
+    }
+    scan::use_vector_code(true);
+}
+
 // A source cut short while it is mapped: no crash; the run ends normally with
 // what the shortened file holds (the part already read stays read).
 TEST(SearchRun, SourceThatShrinksWhileMapped) {

@@ -196,7 +196,7 @@ bool Matcher::may_match(std::string_view record) const {
 
 bool Matcher::test(std::string_view record) {
     if (empty_) return true;
-    if (all_ascii_ && is_ascii(record)) {
+    if (all_ascii_ && scan::all_ascii(record.data(), record.data() + record.size())) {
         // No byte of an ASCII record changes length when upper-cased, and only
         // ASCII letters change at all: the finders decide.
         const char* b = record.data();

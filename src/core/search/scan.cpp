@@ -339,6 +339,15 @@ __attribute__((target("avx512f,avx512bw,bmi"))) const char* find_term_avx512(con
     return e;
 }
 
+__attribute__((target("avx512f,avx512bw"))) bool all_ascii_avx512(const char* p, const char* e) {
+    const __m512i high = _mm512_set1_epi8(static_cast<char>(0x80));
+    for (; e - p >= 64; p += 64)
+        if (_mm512_test_epi8_mask(_mm512_loadu_si512(p), high)) return false;
+    const auto rest = static_cast<std::size_t>(e - p);
+    const std::uint64_t inside = rest == 0 ? 0 : (std::uint64_t{1} << rest) - 1;
+    return _mm512_mask_test_epi8_mask(inside, _mm512_maskz_loadu_epi8(inside, p), high) == 0;
+}
+
 __attribute__((target("avx512f,avx512bw,popcnt"))) std::uint64_t count_line_ends_avx512(const char* p,
                                                                                       const char* e) {
     const __m512i vcr = _mm512_set1_epi8('\r'), vlf = _mm512_set1_epi8('\n');
@@ -374,6 +383,17 @@ const char* line_start_portable(const char* lo, const char* p) {
     return p;
 }
 
+bool all_ascii_portable(const char* p, const char* e) {
+    std::uint64_t acc = 0;
+    for (; e - p >= 8; p += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        acc |= w;
+    }
+    for (; p < e; ++p) acc |= static_cast<unsigned char>(*p);
+    return (acc & 0x8080808080808080ULL) == 0;
+}
+
 const char* find_term_counting_portable(const TermFinder& f, const char* p, const char* e,
                                         std::uint64_t& lines) {
     const char* r = find_term_portable(f, p, e);
@@ -388,10 +408,12 @@ struct Impl {
     const char* (*find_term)(const TermFinder&, const char*, const char*);
     const char* (*line_start)(const char*, const char*);
     const char* (*find_term_counting)(const TermFinder&, const char*, const char*, std::uint64_t&);
+    bool (*all_ascii)(const char*, const char*);
 };
 
 constexpr Impl kPortable{find_line_end_portable, find_any_portable, count_line_ends_portable,
-                         find_term_portable, line_start_portable, find_term_counting_portable};
+                         find_term_portable, line_start_portable, find_term_counting_portable,
+                         all_ascii_portable};
 
 bool have_avx2() {
 #ifdef RUMMIX_X86
@@ -417,11 +439,12 @@ Impl at_level(int level) {
 #ifdef RUMMIX_X86
     if (level >= 1 && have_avx2()) {
         Impl i{find_line_end_avx2, find_any_avx2, count_line_ends_avx2, find_term_avx2, line_start_avx2,
-               find_term_counting_avx2};
+               find_term_counting_avx2, all_ascii_portable};
         if (level >= 2 && have_avx512()) {
             i.count_line_ends = count_line_ends_avx512;
             i.find_term_counting = find_term_counting_avx512;
             i.find_term = find_term_avx512;
+            i.all_ascii = all_ascii_avx512;
         }
         return i;
     }
@@ -453,6 +476,8 @@ const char* find_term(const TermFinder& f, const char* p, const char* e) { retur
 const char* find_term_counting(const TermFinder& f, const char* p, const char* e, std::uint64_t& lines) {
     return current().find_term_counting(f, p, e, lines);
 }
+
+bool all_ascii(const char* p, const char* e) { return current().all_ascii(p, e); }
 
 void use_vector_code(bool on) { current() = at_level(on ? levels() - 1 : 0); }
 

@@ -37,6 +37,9 @@ const char* find_term(const TermFinder& f, const char* p, const char* e);
 // as count_line_ends counts them, added to lines.
 const char* find_term_counting(const TermFinder& f, const char* p, const char* e, std::uint64_t& lines);
 
+// Whether every byte of [p, e) is below 0x80.
+bool all_ascii(const char* p, const char* e);
+
 // For tests: use the portable versions (false) or the best the processor has (true).
 void use_vector_code(bool on);
 bool vector_code_available();
