@@ -184,3 +184,20 @@ TEST(ModePaths, LongStretchesOnEveryScanningCode) {
     scan::use_vector_code(true);
     record_scan::use_vector_code(true);
 }
+
+// Slices too short for any work still move a run on, even through a
+// megabyte without a sentence ending.
+TEST(ModePaths, TinySlicesStillAdvance) {
+    TempDir d;
+    std::string text = "Zanzibar.\r\n";
+    for (int i = 0; i < 20000; ++i) text += "no ending on this line at all, only words and more words and words here\r\n";
+    Options o;
+    o.source = d.write("src.txt", text);
+    o.terms.find = "zanzibar";
+    o.live.mode = Mode::Sentence;
+    RecordingSink sink;
+    SearchRun run(o, sink);
+    ASSERT_EQ(run_to_end(run, std::chrono::nanoseconds(1)), State::Finished);
+    EXPECT_EQ(run.lines_searched(), 20001);
+    EXPECT_EQ(sink.all(), "Line = 1\r\nZANZIBAR.\r\n\r\n");  // the second record never ends
+}

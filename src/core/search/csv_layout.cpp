@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 #include "search/record_scan.h"
 #include "search/scan.h"
@@ -219,6 +220,62 @@ void CsvLayout::store_widths() {
     std::size_t cols = acc_.size() - 1;
     while (cols > 0 && acc_[cols] == 0) --cols;  // every measured width is 1 or more
     widths_.assign(acc_.begin() + 1, acc_.begin() + 1 + static_cast<std::ptrdiff_t>(cols));
+}
+
+void CsvLayout::widen(const std::vector<std::int64_t>& widths) {
+    if (widths_.size() < widths.size()) widths_.resize(widths.size(), 0);
+    for (std::size_t i = 0; i < widths.size(); ++i) widths_[i] = std::max(widths_[i], widths[i]);
+}
+
+CsvMeasureHelper::~CsvMeasureHelper() {
+    if (!thread_.joinable()) return;
+    {
+        std::unique_lock lock(mutex_);
+        cv_.wait(lock, [this] { return !job_; });
+        quit_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+}
+
+bool CsvMeasureHelper::start(const char* from, const char* to) {
+    if (!thread_.joinable()) {
+        try {
+            thread_ = std::thread([this] { loop(); });
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+    {
+        std::lock_guard lock(mutex_);
+        from_ = from;
+        to_ = to;
+        job_ = true;
+    }
+    cv_.notify_all();
+    return true;
+}
+
+void CsvMeasureHelper::merge_into(CsvLayout& into) {
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [this] { return !job_; });
+    into.widen(part_.widths());
+}
+
+void CsvMeasureHelper::loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        cv_.wait(lock, [this] { return job_ || quit_; });
+        if (quit_) return;
+        const char* from = from_;
+        const char* to = to_;
+        lock.unlock();
+        part_.clear();
+        part_.measure_lines(from, to);
+        lock.lock();
+        job_ = false;
+        cv_.notify_all();
+    }
 }
 
 bool CsvLayout::is_short(std::string_view line) {

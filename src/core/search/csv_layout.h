@@ -6,9 +6,12 @@
 // to its column's width plus the spacing and the text after the last comma
 // left as it is. Lengths count characters: code points in UTF-8 lines, bytes
 // otherwise.
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace rummix::search {
@@ -21,6 +24,8 @@ public:
     // end; the same widths as measure() line by line.
     void measure_lines(const char* p, const char* e);
     const std::vector<std::int64_t>& widths() const { return widths_; }
+    // Widens each column to at least the given widths.
+    void widen(const std::vector<std::int64_t>& widths);
 
     enum class Result { Laid, Blank, Failed };
     // Blank: fewer than 3 characters. Failed: the spacing would leave a field
@@ -36,6 +41,34 @@ private:
 
     std::vector<std::int64_t> widths_;
     std::vector<std::int64_t> acc_;  // measure_lines' working copy
+};
+
+// Measures the far part of a stretch of whole lines on a second thread while
+// the caller measures the near part; the widest of the two wins in every
+// column, so the widths are those of measuring the stretch in one go.
+class CsvMeasureHelper {
+public:
+    CsvMeasureHelper() = default;
+    ~CsvMeasureHelper();
+    CsvMeasureHelper(const CsvMeasureHelper&) = delete;
+    CsvMeasureHelper& operator=(const CsvMeasureHelper&) = delete;
+
+    // Starts measuring [from, to); the bytes must stay in place until
+    // merge_into. False when no second thread can be had (nothing started).
+    bool start(const char* from, const char* to);
+    // Waits until the part is measured and widens into's columns to its widths.
+    void merge_into(CsvLayout& into);
+
+private:
+    void loop();
+
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool job_ = false, quit_ = false;
+    const char* from_ = nullptr;
+    const char* to_ = nullptr;
+    CsvLayout part_;
 };
 
 }  // namespace rummix::search

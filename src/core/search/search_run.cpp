@@ -242,6 +242,8 @@ struct SearchRun::Impl {
     bool status_pending = false;
 
     CsvLayout csv;
+    // Measures the far half of each stretch (declared after src, whose bytes it reads).
+    std::unique_ptr<CsvMeasureHelper> csv_helper;
     std::string csv_line;
     std::string gathered;
     std::string record_upper;
@@ -468,17 +470,25 @@ struct SearchRun::Impl {
         return scan::find_any(p, r, cand.data(), static_cast<int>(cand.size()));
     }
 
-    // Whole lines from b up to about one read's worth, so that one unit of
-    // work stays short; a longer single line is taken whole. A CR LF is not
-    // cut.
-    const char* capped(const char* b, const char* r) const {
-        const auto most = static_cast<std::ptrdiff_t>(std::max<std::size_t>(opt.read_buffer, 1));
-        if (r - b <= most) return r;
-        const char* x = scan::line_start(b, b + most);
+    // Whole lines from b up to about `most` bytes (a longer single line is
+    // taken whole), never cutting a CR LF.
+    static const char* lines_within(const char* b, const char* r, std::size_t most) {
+        const auto n = static_cast<std::ptrdiff_t>(std::max<std::size_t>(most, 1));
+        if (r - b <= n) return r;
+        const char* x = scan::line_start(b, b + n);
         if (x == b) return r;
         if (x[-1] == '\r' && *x == '\n') ++x;
         return x;
     }
+
+    // About one read's worth of whole lines from b, so that one unit of work
+    // stays short.
+    const char* capped(const char* b, const char* r) const { return lines_within(b, r, opt.read_buffer); }
+
+    // The quick passage looks at a stretch in pieces small enough to stay in
+    // the processor's cache between the finder and the record scans (a
+    // quarter read for small reads, so that tests meet the piece edges).
+    std::size_t piece() const { return std::min<std::size_t>(64 * 1024, opt.read_buffer / 4 + 1); }
 
     // The line that begins at p in a stretch of whole lines ending at r: le
     // is its end, the result where the next line begins.
@@ -524,30 +534,54 @@ struct SearchRun::Impl {
             p = plain_line(p, r);
             if (!keeps_going() || live.mode != Mode::Sentence || one) return;
         }
-        int tested = 0;
-        while (p < r) {
-            const char* c = next_find(p, r);
-            const char* ls = c == r ? r : scan::line_start(p, c);
-            const char* z = after_last_ending(p, ls);
-            count_lines(p, z);
-            src.consume_to(z);
-            for (p = z; p < r;) {
-                p = plain_line(p, r);
-                if (!record_started || !keeps_going()) break;
+        // [p, s) holds no find; p is the start of the record that is open at s.
+        const char* const start = p;
+        const char* s = p;
+        for (int pieces = 1; s < r; ++pieces) {
+            const char* lim = lines_within(s, r, piece());
+            const char* c = next_find(s, lim);
+            const char* ls = c == lim ? lim : scan::line_start(s, c);
+            const char* z = after_last_ending(s, ls);
+            if (z > s) {
+                count_lines(p, z);
+                src.consume_to(z);
+                p = z;
             }
-            if (!keeps_going() || live.mode != Mode::Sentence || one) return;
-            if (++tested % 64 == 0 && std::chrono::steady_clock::now() >= deadline) return;
+            if (c == lim) {
+                s = lim;
+            } else {
+                // The record that holds the find.
+                while (p < r) {
+                    p = plain_line(p, r);
+                    if (!record_started || !keeps_going()) break;
+                }
+                s = p;
+                if (!keeps_going() || live.mode != Mode::Sentence || one) return;
+            }
+            // Out of time: stop once something was consumed (the next unit
+            // begins again at p).
+            if (pieces % 16 == 0 && p > start && std::chrono::steady_clock::now() >= deadline) return;
         }
+        // The record still open at the end of the stretch.
+        while (p < r && keeps_going()) p = plain_line(p, r);
     }
 
     // Comma Delimited mode over the whole lines of [p, r): lines in which the
     // finder finds nothing are counted, or set aside when short, without
     // being laid out.
     void csv_stretch(const char* p, const char* r, std::chrono::steady_clock::time_point deadline, bool one) {
-        int tested = 0;
-        while (p < r) {
-            const char* c = next_find(p, r);
-            const char* ls = c == r ? r : scan::line_start(p, c);
+        for (int pieces = 1; p < r; ++pieces) {
+            const char* lim = lines_within(p, r, piece());
+            // The finder counts the line ends before its find in the same sweep.
+            const scan::TermFinder* f = matcher.finder();
+            std::uint64_t ends = 0;
+            const char* c = f ? scan::find_term_counting(*f, p, lim, ends) : next_find(p, lim);
+            const char* ls = c == lim ? lim : scan::line_start(p, c);
+            if (!record_scan::may_hold_short_line(p, ls)) {
+                if (f) count_lines(p, ls, static_cast<std::int64_t>(ends));
+                else count_lines(p, ls);
+                p = ls;
+            }
             while (p < ls) {
                 const char* le;
                 const char* next = after_line(p, ls, le);
@@ -558,10 +592,11 @@ struct SearchRun::Impl {
                 p = next;
             }
             src.consume_to(ls);
-            if (c == r) return;
-            p = plain_line(p, r);
-            if (!keeps_going() || live.mode != Mode::Csv || one) return;
-            if (++tested % 64 == 0 && std::chrono::steady_clock::now() >= deadline) return;
+            if (c != lim) {
+                p = plain_line(p, r);
+                if (!keeps_going() || live.mode != Mode::Csv || one) return;
+            }
+            if (pieces % 16 == 0 && std::chrono::steady_clock::now() >= deadline) return;
         }
     }
 
@@ -573,7 +608,7 @@ struct SearchRun::Impl {
             location = kMeasureLocation;
             csv.clear();
             sink.measuring(true);
-            if (Error e = src.open(map_path(opt.source), opt.read_buffer)) {
+            if (Error e = src.open(map_path(opt.source), opt.read_buffer, opt.map_source)) {
                 sink.measuring(false);
                 return fail(e);
             }
@@ -591,8 +626,15 @@ struct SearchRun::Impl {
             const char* b = src.begin();
             const char* r = src.whole_end();
             if (r > b) {
-                r = capped(b, r);
-                csv.measure_lines(b, r);
+                // Two reads' worth: a long stretch is measured in two halves at once.
+                r = lines_within(b, r, 2 * opt.read_buffer);
+                const char* mid = r - b >= static_cast<std::ptrdiff_t>(2 * piece()) ? lines_within(b, r, (r - b) / 2) : r;
+                if (mid < r) {
+                    if (!csv_helper) csv_helper = std::make_unique<CsvMeasureHelper>();
+                    if (!csv_helper->start(mid, r)) mid = r;  // no second thread to be had
+                }
+                csv.measure_lines(b, mid);
+                if (mid < r) csv_helper->merge_into(csv);
                 src.consume_to(r);
                 return;
             }
