@@ -231,14 +231,14 @@ CsvMeasureHelper::~CsvMeasureHelper() {
     if (!thread_.joinable()) return;
     {
         std::unique_lock lock(mutex_);
-        cv_.wait(lock, [this] { return !job_; });
+        cv_.wait(lock, [this] { return !busy_; });
         quit_ = true;
     }
     cv_.notify_all();
     thread_.join();
 }
 
-bool CsvMeasureHelper::start(const char* from, const char* to) {
+bool CsvMeasureHelper::start(std::function<void()> job) {
     if (!thread_.joinable()) {
         try {
             thread_ = std::thread([this] { loop(); });
@@ -248,32 +248,28 @@ bool CsvMeasureHelper::start(const char* from, const char* to) {
     }
     {
         std::lock_guard lock(mutex_);
-        from_ = from;
-        to_ = to;
-        job_ = true;
+        job_ = std::move(job);
+        busy_ = true;
     }
     cv_.notify_all();
     return true;
 }
 
-void CsvMeasureHelper::merge_into(CsvLayout& into) {
+void CsvMeasureHelper::wait() {
     std::unique_lock lock(mutex_);
-    cv_.wait(lock, [this] { return !job_; });
-    into.widen(part_.widths());
+    cv_.wait(lock, [this] { return !busy_; });
 }
 
 void CsvMeasureHelper::loop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        cv_.wait(lock, [this] { return job_ || quit_; });
+        cv_.wait(lock, [this] { return busy_ || quit_; });
         if (quit_) return;
-        const char* from = from_;
-        const char* to = to_;
+        std::function<void()> job = std::move(job_);
         lock.unlock();
-        part_.clear();
-        part_.measure_lines(from, to);
+        job();
         lock.lock();
-        job_ = false;
+        busy_ = false;
         cv_.notify_all();
     }
 }

@@ -8,6 +8,7 @@
 // otherwise.
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -43,9 +44,10 @@ private:
     std::vector<std::int64_t> acc_;  // measure_lines' working copy
 };
 
-// Measures the far part of a stretch of whole lines on a second thread while
-// the caller measures the near part; the widest of the two wins in every
-// column, so the widths are those of measuring the stretch in one go.
+// A second thread for the measuring pass: it measures the far half of a
+// stretch of whole lines while the run measures the near half; the widest
+// of the two wins in every column, so the widths are those of measuring the
+// stretch in one go.
 class CsvMeasureHelper {
 public:
     CsvMeasureHelper() = default;
@@ -53,11 +55,11 @@ public:
     CsvMeasureHelper(const CsvMeasureHelper&) = delete;
     CsvMeasureHelper& operator=(const CsvMeasureHelper&) = delete;
 
-    // Starts measuring [from, to); the bytes must stay in place until
-    // merge_into. False when no second thread can be had (nothing started).
-    bool start(const char* from, const char* to);
-    // Waits until the part is measured and widens into's columns to its widths.
-    void merge_into(CsvLayout& into);
+    // Starts the job; whatever it reads must stay in place until wait().
+    // False when no second thread can be had (nothing started).
+    bool start(std::function<void()> job);
+    // Waits until the job is done.
+    void wait();
 
 private:
     void loop();
@@ -65,10 +67,8 @@ private:
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable cv_;
-    bool job_ = false, quit_ = false;
-    const char* from_ = nullptr;
-    const char* to_ = nullptr;
-    CsvLayout part_;
+    bool busy_ = false, quit_ = false;
+    std::function<void()> job_;
 };
 
 }  // namespace rummix::search

@@ -242,6 +242,19 @@ struct SearchRun::Impl {
     bool status_pending = false;
 
     CsvLayout csv;
+    // The measuring pass also notes, piece by piece, where the search may
+    // pass over lines unread: a clean piece holds no find and no short line.
+    struct CsvNote {
+        std::uint64_t start, end;  // file offsets, both at line starts
+        std::uint32_t lines;       // line ends in it
+        bool clean;
+    };
+    static constexpr std::size_t kMostNotes = 160 * 1024;
+    std::vector<CsvNote> csv_notes, far_notes;
+    std::size_t csv_note_at = 0;
+    bool noting = false;
+    struct stat measured {};
+    CsvLayout csv_part;  // the far half's widths
     // Measures the far half of each stretch (declared after src, whose bytes it reads).
     std::unique_ptr<CsvMeasureHelper> csv_helper;
     std::string csv_line;
@@ -566,12 +579,49 @@ struct SearchRun::Impl {
         while (p < r && keeps_going()) p = plain_line(p, r);
     }
 
+    // Measures the whole lines of [b, e) (file offset base at b) into layout,
+    // and with notes notes each piece: its line ends and whether it is clean.
+    void measure_and_note(CsvLayout& layout, const char* b, const char* e, std::uint64_t base,
+                          std::vector<CsvNote>* notes) const {
+        if (!notes) return layout.measure_lines(b, e);
+        const std::size_t most = std::min<std::size_t>(16 * 1024, opt.read_buffer / 4 + 1);
+        const scan::TermFinder* f = matcher.finder();
+        for (const char* p = b; p < e;) {
+            const char* q = lines_within(p, e, most);
+            layout.measure_lines(p, q);
+            std::uint64_t ends = 0;
+            const char* c = f ? scan::find_term_counting(*f, p, q, ends) : next_find(p, q);
+            const bool clean = c == q && !record_scan::may_hold_short_line(p, q);
+            if (clean && !f) ends = scan::count_line_ends(p, q);
+            notes->push_back({base + static_cast<std::uint64_t>(p - b), base + static_cast<std::uint64_t>(q - b),
+                              static_cast<std::uint32_t>(ends), clean && ends <= UINT32_MAX});
+            p = q;
+        }
+    }
+
     // Comma Delimited mode over the whole lines of [p, r): lines in which the
     // finder finds nothing are counted, or set aside when short, without
     // being laid out.
     void csv_stretch(const char* p, const char* r, std::chrono::steady_clock::time_point deadline, bool one) {
         for (int pieces = 1; p < r; ++pieces) {
             const char* lim = lines_within(p, r, piece());
+            // A clean piece noted by the measuring pass is only counted; else
+            // the look ends at the next noted piece's edge.
+            const std::uint64_t o = src.offset_of(p), r_off = src.offset_of(r);
+            while (csv_note_at < csv_notes.size() && csv_notes[csv_note_at].end <= o) ++csv_note_at;
+            if (csv_note_at < csv_notes.size()) {
+                const CsvNote& n = csv_notes[csv_note_at];
+                if (n.start == o && n.clean && n.end <= r_off) {
+                    const char* q = p + (n.end - o);
+                    count_lines(p, q, n.lines);
+                    src.consume_to(q);
+                    p = q;
+                    if (pieces % 64 == 0 && std::chrono::steady_clock::now() >= deadline) return;
+                    continue;
+                }
+                const std::uint64_t edge = n.start > o ? n.start : n.end;
+                if (edge < r_off) lim = std::min(lim, p + (edge - o));
+            }
             // The finder counts the line ends before its find in the same sweep.
             const scan::TermFinder* f = matcher.finder();
             std::uint64_t ends = 0;
@@ -612,6 +662,7 @@ struct SearchRun::Impl {
                 sink.measuring(false);
                 return fail(e);
             }
+            noting = opt.fast_path && skip_csv_lines && ::stat(map_path(opt.source).c_str(), &measured) == 0;
             phase = Phase::Measuring;
             return;
         }
@@ -629,12 +680,22 @@ struct SearchRun::Impl {
                 // Two reads' worth: a long stretch is measured in two halves at once.
                 r = lines_within(b, r, 2 * opt.read_buffer);
                 const char* mid = r - b >= static_cast<std::ptrdiff_t>(2 * piece()) ? lines_within(b, r, (r - b) / 2) : r;
+                if (noting && csv_notes.size() >= kMostNotes) noting = false;
                 if (mid < r) {
                     if (!csv_helper) csv_helper = std::make_unique<CsvMeasureHelper>();
-                    if (!csv_helper->start(mid, r)) mid = r;  // no second thread to be had
+                    const std::uint64_t base = src.offset_of(mid);
+                    far_notes.clear();
+                    csv_part.clear();
+                    const bool started = csv_helper->start(
+                        [this, mid, r, base] { measure_and_note(csv_part, mid, r, base, noting ? &far_notes : nullptr); });
+                    if (!started) mid = r;  // no second thread to be had
                 }
-                csv.measure_lines(b, mid);
-                if (mid < r) csv_helper->merge_into(csv);
+                measure_and_note(csv, b, mid, src.offset_of(b), noting ? &csv_notes : nullptr);
+                if (mid < r) {
+                    csv_helper->wait();
+                    csv.widen(csv_part.widths());
+                    csv_notes.insert(csv_notes.end(), far_notes.begin(), far_notes.end());
+                }
                 src.consume_to(r);
                 return;
             }
@@ -659,6 +720,10 @@ struct SearchRun::Impl {
         const std::string host = map_path(opt.source);
         struct stat st;
         if (::stat(host.c_str(), &st) != 0) return fail(error_from_errno(errno));
+        // The notes hold only for the file as it was measured.
+        if (st.st_dev != measured.st_dev || st.st_ino != measured.st_ino || st.st_size != measured.st_size ||
+            st.st_mtim.tv_sec != measured.st_mtim.tv_sec || st.st_mtim.tv_nsec != measured.st_mtim.tv_nsec)
+            csv_notes.clear();
         if (S_ISDIR(st.st_mode)) return fail(Error::of(err::PathFileAccess));
         phase = Phase::Loop;
         if (st.st_size == 0) {
