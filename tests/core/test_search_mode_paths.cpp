@@ -159,6 +159,10 @@ TEST(ModePaths, LongStretchesOnEveryScanningCode) {
         csv += std::to_string(i) + ",alpha beta,gamma," + std::to_string(rng() % 100000) + ",delta" +
                (rng() % 300 == 0 ? ",zanzibar" : ",epsilon") + "\r\n";
         if (i % 500 == 0) csv += "\r\n";
+        if (i % 1000 == 500) {  // commas packed closer than one in two bytes
+            for (int f = 0; f < 200; ++f) csv += f % 9 ? "v," : ",";
+            csv += "zanzibar\r\n";
+        }
         if (i % 1000 == 999) {  // a line wider than the walk's room for columns
             for (int f = 0; f < 150; ++f) csv += std::string(1 + (f + i) % 7, 'w') + ",";
             csv += "zanzibar\r\n";

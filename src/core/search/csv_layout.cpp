@@ -71,6 +71,9 @@ inline __attribute__((always_inline)) const char* walk_blocks(Walk& s, const cha
     std::size_t kk = s.kk;
     const char* prev = s.prev;
     while (e - x >= 64 && kk + 64 <= room) {
+#ifdef RUMMIX_CSV_X86
+        _mm_prefetch(x + 2048, _MM_HINT_T0);  // the bytes come from memory once: ask early
+#endif
         const Block b = Masks(x);
         if (b.high) break;
         for (std::uint64_t ev = b.events; ev; ev &= ev - 1) {
@@ -132,6 +135,70 @@ bool have_avx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
 }
+
+// With AVX-512 the commas between two line ends are taken a run at a time:
+// their places are packed into one vector, the widths are their distances,
+// and the columns they fall in (contiguous from kk + 1) are widened with one
+// vector maximum. A line end only starts the count of commas again.
+#define RUMMIX_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi2,bmi,bmi2,popcnt")))
+
+RUMMIX_AVX512 inline void widen_run(Walk& s, const char* x, std::uint64_t run) {
+    alignas(64) unsigned char pos[64];
+    const __m512i iota = _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45,
+                                         44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26,
+                                         25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6,
+                                         5, 4, 3, 2, 1, 0);
+    _mm512_store_si512(pos, _mm512_maskz_compress_epi8(run, iota));
+    const int m = __builtin_popcountll(run);
+    const __m512i back = _mm512_set_epi32(14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0);
+    auto prev = static_cast<std::int32_t>(s.prev - x);  // the caller keeps it within reach
+    for (int c = 0; c < m; c += 16) {
+        const int n = m - c < 16 ? m - c : 16;
+        const __m512i at = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pos + c)));
+        const __m512i before = _mm512_mask_permutexvar_epi32(_mm512_set1_epi32(prev), 0xFFFE, back, at);
+        const __m512i width = _mm512_sub_epi32(at, before);
+        const __m512i lo = _mm512_cvtepi32_epi64(_mm512_castsi512_si256(width));
+        const __m512i hi = _mm512_cvtepi32_epi64(_mm512_extracti64x4_epi64(width, 1));
+        const auto k1 = static_cast<__mmask8>(n >= 8 ? 0xFF : (1u << n) - 1);
+        const auto k2 = static_cast<__mmask8>(n <= 8 ? 0 : n >= 16 ? 0xFF : (1u << (n - 8)) - 1);
+        std::int64_t* w = s.w + s.kk + 1 + c;
+        _mm512_mask_storeu_epi64(w, k1, _mm512_max_epi64(_mm512_maskz_loadu_epi64(k1, w), lo));
+        _mm512_mask_storeu_epi64(w + 8, k2, _mm512_max_epi64(_mm512_maskz_loadu_epi64(k2, w + 8), hi));
+        prev = pos[c + n - 1];
+    }
+    s.kk += static_cast<std::size_t>(m);
+    s.prev = x + prev;
+}
+
+RUMMIX_AVX512 const char* walk_avx512(Walk& s, const char* x, const char* e) {
+    const __m512i comma = _mm512_set1_epi8(','), cr = _mm512_set1_epi8('\r'), lf = _mm512_set1_epi8('\n');
+    while (e - x >= 64 && s.kk + 64 <= s.room) {
+        _mm_prefetch(x + 2048, _MM_HINT_T0);  // the bytes come from memory once: ask early
+        const __m512i v = _mm512_loadu_si512(x);
+        if (_mm512_movepi8_mask(v)) break;  // a byte above 0x7F
+        // A field longer than 2^30 bytes is left to the byte-by-byte walk.
+        if (x - s.prev > (std::ptrdiff_t(1) << 30)) break;
+        std::uint64_t commas = _mm512_cmpeq_epi8_mask(v, comma);
+        std::uint64_t ends = _mm512_cmpeq_epi8_mask(v, cr) | _mm512_cmpeq_epi8_mask(v, lf);
+        for (; ends; ends &= ends - 1) {
+            const std::uint64_t below = (ends & (0 - ends)) - 1;
+            if (commas & below) widen_run(s, x, commas & below);
+            commas &= ~below;
+            s.kk = 0;
+            s.prev = x + __builtin_ctzll(ends);
+        }
+        if (commas) widen_run(s, x, commas);
+        x += 64;
+    }
+    return x;
+}
+
+bool have_avx512() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi2") &&
+           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+}
 #endif
 
 // The walk over whole blocks that the processor and the test switch allow;
@@ -140,8 +207,8 @@ using BlockWalk = const char* (*)(Walk&, const char*, const char*);
 BlockWalk block_walk() {
     if (!record_scan::vector_code()) return nullptr;
 #ifdef RUMMIX_CSV_X86
-    static const bool avx2 = have_avx2();
-    return avx2 ? walk_avx2 : walk_sse2;
+    static const int level = have_avx512() ? 2 : have_avx2() ? 1 : 0;
+    return level == 2 ? walk_avx512 : level == 1 ? walk_avx2 : walk_sse2;
 #else
     return nullptr;
 #endif
