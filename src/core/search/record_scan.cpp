@@ -1,5 +1,9 @@
 #include "search/record_scan.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace rummix::search::record_scan {
 
 namespace {
@@ -95,9 +99,33 @@ bool may_hold_short_line_sse2(const char* p, const char* q) {
 }
 #endif
 
+#if defined(__x86_64__)
+__attribute__((target("avx512f,avx512bw"))) bool may_hold_short_line_avx512(const char* p, const char* q) {
+    ShortLineScan s;
+    const char* x = p;
+    for (; q - x >= 64; x += 64) {
+        const __m512i v = _mm512_loadu_si512(x);
+        if (s.near_mark(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r')),
+                        _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n')), x - p))
+            return true;
+    }
+    const Masks m = masks_portable(x, static_cast<std::size_t>(q - x));
+    return s.near_mark(m.cr, m.lf, x - p);
+}
+
+bool have_avx512() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}
+#endif
+
 }  // namespace
 
 bool may_hold_short_line(const char* p, const char* q) {
+#if defined(__x86_64__)
+    static const bool avx512 = have_avx512();
+    if (g_vector_code && avx512) return may_hold_short_line_avx512(p, q);
+#endif
 #ifdef RUMMIX_RECORD_SSE2
     if (g_vector_code) return may_hold_short_line_sse2(p, q);
 #endif
