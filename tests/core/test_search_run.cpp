@@ -203,6 +203,38 @@ TEST(SearchRun, FinderSweepCountsLikeTheLineCounter) {
     }
 }
 
+// The finder chosen on the text in Text mode must not make a later switch to
+// Comma Delimited mode pass over a line that matches once laid out: "q w"
+// shows in the text far less than "zz", but only appears with the layout's
+// blanks.
+TEST(SearchRun, FinderChosenOnTheTextKeepsLaterModesRight) {
+    TempDir d;
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "zz zz zz line " + std::to_string(i) + " q w\r\n";
+    for (int i = 0; i < 50; ++i) text += "zz,q,w,field " + std::to_string(i) + "\r\n";
+    Outcome want, got;
+    for (bool fast : {false, true}) {
+        Options o;
+        o.source = d.write("src.txt", text);
+        o.terms = {"zz", "q w", "", ""};
+        o.fast_path = fast;
+        o.clock = [] { return 0.0; };
+        RecordingSink sink;
+        SearchRun run(o, sink);
+        while (run.lines_searched() < 300) ASSERT_EQ(run.step(std::chrono::nanoseconds(0)), State::Running);
+        LiveOptions live = o.live;
+        live.mode = Mode::Csv;
+        live.csv_spacing = 0;
+        run.set_live(live);
+        Outcome& out = fast ? got : want;
+        out.state = run_to_end(run);
+        out.results = sink.results;
+        out.lines = run.lines_searched();
+    }
+    EXPECT_GT(want.results.size(), 300u);  // the laid-out lines match too
+    expect_same(got, want);
+}
+
 // The ASCII check of a record at every vector level: a byte of 0x80 or more
 // anywhere (first, last, past a 64-byte block) and every length up to 200.
 TEST(SearchRun, AsciiCheckAtEveryLevel) {

@@ -163,7 +163,10 @@ void Matcher::choose_finder_by_sample(std::string_view sample) {
     const char* e = sample.data() + sample.size();
     std::size_t best_count = 0;
     const scan::TermFinder* best = nullptr;
+    // What was decided on finder_ignores_blanks() stays true.
+    const bool blank_free = finder_ignores_blanks();
     for (const scan::TermFinder& f : finder_choices_) {
+        if (blank_free && f.lower.find(' ') != std::string::npos) continue;
         std::size_t count = 0;
         for (const char* p = sample.data(); p < e; ++p) {
             p = scan::find_term(f, p, e);
@@ -175,7 +178,7 @@ void Matcher::choose_finder_by_sample(std::string_view sample) {
             best_count = count;
         }
     }
-    finder_ = *best;
+    if (best != nullptr) finder_ = *best;
 }
 
 bool Matcher::test_upper(std::string_view r) const {

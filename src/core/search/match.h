@@ -33,7 +33,8 @@ public:
     const scan::TermFinder* finder() const { return has_finder_ ? &finder_ : nullptr; }
     // Among the required terms that can have a finder, takes the one whose
     // finder finds least in a sample of the text (the first choice is by byte
-    // frequency alone). Which finder is used never changes a result.
+    // frequency alone). Which finder is used never changes a result, and
+    // finder_ignores_blanks() stays as it was.
     void choose_finder_by_sample(std::string_view sample);
 
     // False only when the record cannot match: it holds no candidate byte, or

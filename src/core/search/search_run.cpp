@@ -748,7 +748,10 @@ struct SearchRun::Impl {
             if (mid > p && mid[-1] == '\n') {  // no CR LF is cut
                 // Notes for up to one line in 16 bytes of the shortest such stretch.
                 if (!helper) helper = std::make_unique<SweepHelper>(std::max<std::size_t>(opt.parallel_min / 16, 4));
-                helper->start(*finder, mid, r);
+                if (!helper->start(*finder, mid, r)) {  // no second thread to be had
+                    sweep_lines(p, r, deadline, one);
+                    return;
+                }
                 const bool near_done = sweep_lines(p, mid, deadline, one);
                 helper->wait();
                 if (near_done && state == State::Running && !stopped && live.mode == Mode::Text)

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 
 #include "search/scan.h"
 
@@ -158,12 +159,19 @@ void SourceReader::map_ahead(std::uint64_t start, std::size_t len, char* old, st
     const int fd = fd_;
     ahead_start_ = start;
     ahead_len_ = len;
-    ahead_ = std::async(std::launch::async, [=]() -> void* {
+    auto job = [=]() -> void* {
         if (old != nullptr) ::munmap(old, old_len);
         if (len == 0) return nullptr;
         void* m = ::mmap(nullptr, len, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, static_cast<off_t>(start));
         return m == MAP_FAILED ? nullptr : m;
-    });
+    };
+    try {
+        ahead_ = std::async(std::launch::async, job);
+    } catch (const std::system_error&) {
+        // No thread to be had: the next window is mapped when it is needed.
+        if (old != nullptr) ::munmap(old, old_len);
+        ahead_len_ = 0;
+    }
 }
 
 void SourceReader::drop_ahead() {

@@ -1,5 +1,7 @@
 #include "search/sweep_helper.h"
 
+#include <system_error>
+
 namespace rummix::search {
 
 SweepHelper::~SweepHelper() {
@@ -12,8 +14,15 @@ SweepHelper::~SweepHelper() {
     thread_.join();
 }
 
-void SweepHelper::start(const scan::TermFinder& finder, const char* from, const char* to) {
+bool SweepHelper::start(const scan::TermFinder& finder, const char* from, const char* to) {
     wait();
+    if (!thread_.joinable()) {
+        try {
+            thread_ = std::thread([this] { loop(); });
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         finder_ = &finder;
@@ -22,8 +31,8 @@ void SweepHelper::start(const scan::TermFinder& finder, const char* from, const 
         job_ = true;
         busy_ = true;
     }
-    if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
     cv_.notify_all();
+    return true;
 }
 
 void SweepHelper::wait() {

@@ -29,8 +29,8 @@ public:
 
     // Starts the sweep of [from, to), which must begin at the start of a line
     // and end just after a line end. The bytes must stay in place until wait()
-    // has returned.
-    void start(const scan::TermFinder& finder, const char* from, const char* to);
+    // has returned. False when no thread can be had (nothing was started).
+    bool start(const scan::TermFinder& finder, const char* from, const char* to);
     // Waits until the sweep is over.
     void wait();
 
