@@ -450,7 +450,7 @@ TEST(SearchRun, FailuresLeaveResultsFileAsItWas) {
         {d.path("missing.txt"), d.path("temp.bak"), err::FileNotFound},
         {d.path("folder"), d.path("temp.bak"), err::PathFileAccess},
         {d.path("src.txt"), d.path("folder"), err::PathFileAccess},       // work file is a directory
-        {d.path("src.txt"), d.path("nodir/temp.bak"), err::FileNotFound},  // work file's directory is missing
+        {d.path("src.txt"), d.path("nodir/temp.bak"), err::PathNotFound},  // work file's directory is missing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source + " / " + c.work);

@@ -161,7 +161,7 @@ void TestSearchRun::failures_data() {
     QTest::newRow("source is a directory")
         << "." << "" << QString::fromStdString(common_error_message(Error::of(75), "Open_File_ForSearch"));
     QTest::newRow("temp directory missing") << "src.txt" << "no/such/dir"
-                                            << "Error #  53\r\nFile not found\r\nOpen_File_ForSearch";
+                                            << "Error #  76\r\nPath not found\r\nOpen_File_ForSearch";
 }
 
 void TestSearchRun::failures() {

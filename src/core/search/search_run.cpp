@@ -43,7 +43,7 @@ public:
         close();
         ::unlink(host_path.c_str());
         fd_ = ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd_ < 0) return error_from_errno(errno);
+        if (fd_ < 0) return error_from_errno_creating(errno);
         buf_.resize(256 * 1024);
         used_ = 0;
         return {};
