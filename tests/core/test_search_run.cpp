@@ -155,22 +155,25 @@ TEST(SearchRun, FinderSweepCountsLikeTheLineCounter) {
     for (int i = 0; i < 3000; ++i) text += alphabet[rng() % (sizeof alphabet - 1)];
     struct Finder {
         const char* lower;
-        const char* fold;
+        std::string_view fold;
         std::size_t o1, o2;
         const char* extras;
     } finders[] = {
         {"ab", "\x20\x20", 0, 1, ""},
         {"bab", "\x20\x20\x20", 0, 2, "\xC4"},
-        {"\nb", "\0\x20", 0, 1, ""},   // a find that starts with an LF, after a CR
-        {"b\r", "\x20\0", 0, 1, ""},
+        {"\nb", std::string_view("\0\x20", 2), 0, 1, ""},   // a find that starts with an LF, after a CR
+        {"b\r", std::string_view("\x20\0", 2), 0, 1, ""},
         {"a", "\x20", 0, 0, ""},
         {"ababababababababababababababababababababababababababababababababababababab", "", 0, 73, ""},
     };
     for (const Finder& spec : finders) {
         scan::TermFinder f;
         f.lower = spec.lower;
-        f.fold.assign(spec.fold, f.lower.size());
-        if (f.fold.size() < f.lower.size() || std::string(spec.fold).empty()) f.fold.assign(f.lower.size(), '\x20');
+        // An empty fold in the table stands for a blank (ASCII letters) at every place.
+        if (spec.fold.empty())
+            f.fold.assign(f.lower.size(), '\x20');
+        else
+            f.fold.assign(spec.fold);
         f.o1 = spec.o1;
         f.o2 = spec.o2;
         f.extras = spec.extras;

@@ -131,7 +131,7 @@ expect_clean_end() {
     wait "$pid"
     local status=$?
     APP_PID=
-    [ "$status" -eq 0 ] || { fail "rummix ended with status $status"; return 1; }
+    [ "$status" -eq 0 ] || { fail "rummix ended with status $status"; cat "$WORK/rummix.log"; return 1; }
     log "rummix ended with status 0"
 }
 

@@ -165,7 +165,8 @@ void TestSearchOverflow::search_to_end_chosen_during_run() {
     form.find->setText(QStringLiteral("hit"));
     QSignalSpy ended(search, &SearchController::run_ended);
     form.go->click();
-    QTRY_VERIFY_WITH_TIMEOUT(lines_in(form.pad->toPlainText()) >= 10, 20000);
+    // One pass of the event loop at a time, so the menu item comes well before the first prompt.
+    while (lines_in(form.pad->toPlainText()) < 10 && ended.isEmpty()) QCoreApplication::processEvents();
     QVERIFY(lines_in(form.pad->toPlainText()) < kFirstPrompt);
     form.search_to_end->trigger();
     QVERIFY(ended.wait(20000));

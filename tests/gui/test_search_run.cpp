@@ -53,9 +53,9 @@ struct Bench {
 };
 
 // 2000 lines; every 20th holds "cat", every 20th (another) holds "dog".
-QByteArray long_source() {
+QByteArray long_source(int lines = 2000) {
     QByteArray b;
-    for (int i = 1; i <= 2000; ++i) {
+    for (int i = 1; i <= lines; ++i) {
         b += "line " + QByteArray::number(i);
         if (i % 20 == 0) b += " cat";
         if (i % 20 == 10) b += " dog";
@@ -191,19 +191,21 @@ void TestSearchRun::failures() {
 void TestSearchRun::stop_mid_run() {
     Bench b;
     b.slow();
-    b.source(long_source());
+    // Long enough that the run cannot end between two looks at the window.
+    b.source(long_source(200000));
     write_file(b.rmx(), "OLD\r\n");
     b.form.find->setText(QStringLiteral("cat"));
     QSignalSpy ended(b.search, &SearchController::run_ended);
     b.form.go->click();
-    QTRY_VERIFY_WITH_TIMEOUT(b.pad_lines() >= 5 && !b.status_box().isEmpty(), 20000);
+    while ((b.pad_lines() < 5 || b.status_box().isEmpty()) && ended.isEmpty())
+        QCoreApplication::processEvents();  // a slice at a time
     QVERIFY(ended.isEmpty());
     const QString before = b.status_box();
     b.form.go->click();  // STOP
 
     QCOMPARE(ended.size(), 1);
     const int found = b.pad_lines();
-    QVERIFY(found < 100);
+    QVERIFY(found < 200000 / 20);  // stopped before the end
     const QString stopped = before + QStringLiteral("    Lines Found:   ") + QString::number(found);
     QVERIFY2(kStatusLine.match(before).hasMatch(), qPrintable(before));
     QCOMPARE(b.status_box(), stopped);
@@ -228,7 +230,7 @@ void TestSearchRun::enter_while_running_restarts() {
     b.form.find->setText(QStringLiteral("cat"));
     QSignalSpy ended(b.search, &SearchController::run_ended);
     b.form.go->click();
-    QTRY_VERIFY_WITH_TIMEOUT(b.pad_lines() >= 2, 20000);
+    while (b.pad_lines() < 2 && ended.isEmpty()) QCoreApplication::processEvents();  // a slice at a time
 
     b.form.find->setText(QStringLiteral("dog"));
     QTest::keyClick(b.form.find, Qt::Key_Return);
