@@ -603,15 +603,18 @@ struct SearchRun::Impl {
     // finder finds nothing are counted, or set aside when short, without
     // being laid out.
     void csv_stretch(const char* p, const char* r, std::chrono::steady_clock::time_point deadline, bool one) {
+        // A clean piece may reach past r as long as its lines are on hand.
+        const std::uint64_t r_off = src.offset_of(r), whole_off = src.offset_of(src.whole_end());
         for (int pieces = 1; p < r; ++pieces) {
-            const char* lim = lines_within(p, r, piece());
-            // A clean piece noted by the measuring pass is only counted; else
-            // the look ends at the next noted piece's edge.
-            const std::uint64_t o = src.offset_of(p), r_off = src.offset_of(r);
+            // A clean piece noted by the measuring pass is only counted, its
+            // bytes left untouched; else the look ends at the next noted
+            // piece's edge.
+            const std::uint64_t o = src.offset_of(p);
             while (csv_note_at < csv_notes.size() && csv_notes[csv_note_at].end <= o) ++csv_note_at;
+            const char* lim = nullptr;
             if (csv_note_at < csv_notes.size()) {
                 const CsvNote& n = csv_notes[csv_note_at];
-                if (n.start == o && n.clean && n.end <= r_off) {
+                if (n.start == o && n.clean && n.end <= whole_off) {
                     const char* q = p + (n.end - o);
                     count_lines(p, q, n.lines);
                     src.consume_to(q);
@@ -619,8 +622,11 @@ struct SearchRun::Impl {
                     if (pieces % 64 == 0 && std::chrono::steady_clock::now() >= deadline) return;
                     continue;
                 }
+                lim = lines_within(p, r, piece());
                 const std::uint64_t edge = n.start > o ? n.start : n.end;
                 if (edge < r_off) lim = std::min(lim, p + (edge - o));
+            } else {
+                lim = lines_within(p, r, piece());
             }
             // The finder counts the line ends before its find in the same sweep.
             const scan::TermFinder* f = matcher.finder();
@@ -677,8 +683,8 @@ struct SearchRun::Impl {
             const char* b = src.begin();
             const char* r = src.whole_end();
             if (r > b) {
-                // Two reads' worth: a long stretch is measured in two halves at once.
-                r = lines_within(b, r, 2 * opt.read_buffer);
+                // A window's worth: a long stretch is measured in two halves at once.
+                r = lines_within(b, r, 8 * opt.read_buffer);
                 const char* mid = r - b >= static_cast<std::ptrdiff_t>(2 * piece()) ? lines_within(b, r, (r - b) / 2) : r;
                 if (noting && csv_notes.size() >= kMostNotes) noting = false;
                 if (mid < r) {
