@@ -139,10 +139,19 @@ bool have_avx2() {
 // With AVX-512 the commas between two line ends are taken a run at a time:
 // their places are packed into one vector, the widths are their distances,
 // and the columns they fall in (contiguous from kk + 1) are widened with one
-// vector maximum. A line end only starts the count of commas again.
+// vector maximum. A line end only starts the count of commas again. The
+// first 32 columns are widened in two registers and written back once a
+// walk (widening them in memory would have each run's load wait on the
+// last run's store to overlapping places); columns beyond go to memory.
 #define RUMMIX_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi2,bmi,bmi2,popcnt")))
 
-RUMMIX_AVX512 inline void widen_run(Walk& s, const char* x, std::uint64_t run) {
+struct WalkRegs {
+    std::size_t kk;
+    const char* prev;
+    __m512i lo, hi;  // columns 0-15 and 16-31 (32-bit widths)
+};
+
+RUMMIX_AVX512 inline void widen_run(WalkRegs& s, std::int64_t* w_base, const char* x, std::uint64_t run) {
     alignas(64) unsigned char pos[64];
     const __m512i iota = _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45,
                                          44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26,
@@ -151,45 +160,71 @@ RUMMIX_AVX512 inline void widen_run(Walk& s, const char* x, std::uint64_t run) {
     _mm512_store_si512(pos, _mm512_maskz_compress_epi8(run, iota));
     const int m = __builtin_popcountll(run);
     const __m512i back = _mm512_set_epi32(14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0);
+    const __m512i lanes = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     auto prev = static_cast<std::int32_t>(s.prev - x);  // the caller keeps it within reach
     for (int c = 0; c < m; c += 16) {
         const int n = m - c < 16 ? m - c : 16;
         const __m512i at = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pos + c)));
         const __m512i before = _mm512_mask_permutexvar_epi32(_mm512_set1_epi32(prev), 0xFFFE, back, at);
         const __m512i width = _mm512_sub_epi32(at, before);
-        const __m512i lo = _mm512_cvtepi32_epi64(_mm512_castsi512_si256(width));
-        const __m512i hi = _mm512_cvtepi32_epi64(_mm512_extracti64x4_epi64(width, 1));
-        const auto k1 = static_cast<__mmask8>(n >= 8 ? 0xFF : (1u << n) - 1);
-        const auto k2 = static_cast<__mmask8>(n <= 8 ? 0 : n >= 16 ? 0xFF : (1u << (n - 8)) - 1);
-        std::int64_t* w = s.w + s.kk + 1 + c;
-        _mm512_mask_storeu_epi64(w, k1, _mm512_max_epi64(_mm512_maskz_loadu_epi64(k1, w), lo));
-        _mm512_mask_storeu_epi64(w + 8, k2, _mm512_max_epi64(_mm512_maskz_loadu_epi64(k2, w + 8), hi));
+        const std::size_t col = s.kk + static_cast<std::size_t>(c);  // column of the first width
+        if (col + static_cast<std::size_t>(n) <= 32) {
+            // Lane i of the widths goes to column col + i.
+            const std::uint64_t cols = ((std::uint64_t(1) << n) - 1) << col;
+            const __m512i shift = _mm512_set1_epi32(static_cast<int>(col));
+            const __m512i to_lo = _mm512_permutexvar_epi32(_mm512_sub_epi32(lanes, shift), width);
+            const __m512i to_hi = _mm512_permutexvar_epi32(_mm512_sub_epi32(_mm512_add_epi32(lanes, _mm512_set1_epi32(16)), shift), width);
+            s.lo = _mm512_mask_max_epi32(s.lo, static_cast<__mmask16>(cols), s.lo, to_lo);
+            s.hi = _mm512_mask_max_epi32(s.hi, static_cast<__mmask16>(cols >> 16), s.hi, to_hi);
+        } else {
+            const __m512i lo = _mm512_cvtepi32_epi64(_mm512_castsi512_si256(width));
+            const __m512i hi = _mm512_cvtepi32_epi64(_mm512_extracti64x4_epi64(width, 1));
+            const auto k1 = static_cast<__mmask8>(n >= 8 ? 0xFF : (1u << n) - 1);
+            const auto k2 = static_cast<__mmask8>(n <= 8 ? 0 : n >= 16 ? 0xFF : (1u << (n - 8)) - 1);
+            std::int64_t* w = w_base + col + 1;
+            _mm512_mask_storeu_epi64(w, k1, _mm512_max_epi64(_mm512_maskz_loadu_epi64(k1, w), lo));
+            _mm512_mask_storeu_epi64(w + 8, k2, _mm512_max_epi64(_mm512_maskz_loadu_epi64(k2, w + 8), hi));
+        }
         prev = pos[c + n - 1];
     }
     s.kk += static_cast<std::size_t>(m);
     s.prev = x + prev;
 }
 
+// Widens w[1 .. 32] (columns 0-31) to the widths held in v.
+RUMMIX_AVX512 inline void store_regs(std::int64_t* w, const WalkRegs& v) {
+    alignas(64) std::int32_t cols[32];
+    _mm512_store_si512(cols, v.lo);
+    _mm512_store_si512(cols + 16, v.hi);
+    for (int i = 0; i < 32; ++i) w[1 + i] = std::max<std::int64_t>(w[1 + i], cols[i]);
+}
+
 RUMMIX_AVX512 const char* walk_avx512(Walk& s, const char* x, const char* e) {
     const __m512i comma = _mm512_set1_epi8(','), cr = _mm512_set1_epi8('\r'), lf = _mm512_set1_epi8('\n');
-    while (e - x >= 64 && s.kk + 64 <= s.room) {
+    WalkRegs v{s.kk, s.prev, _mm512_setzero_si512(), _mm512_setzero_si512()};
+    std::int64_t* const w = s.w;
+    const std::size_t room = s.room;  // at least 64, so w[1 .. 32] are there
+    while (e - x >= 64 && v.kk + 64 <= room) {
         _mm_prefetch(x + 2048, _MM_HINT_T0);  // the bytes come from memory once: ask early
-        const __m512i v = _mm512_loadu_si512(x);
-        if (_mm512_movepi8_mask(v)) break;  // a byte above 0x7F
+        const __m512i b = _mm512_loadu_si512(x);
+        if (_mm512_movepi8_mask(b)) break;  // a byte above 0x7F
         // A field longer than 2^30 bytes is left to the byte-by-byte walk.
-        if (x - s.prev > (std::ptrdiff_t(1) << 30)) break;
-        std::uint64_t commas = _mm512_cmpeq_epi8_mask(v, comma);
-        std::uint64_t ends = _mm512_cmpeq_epi8_mask(v, cr) | _mm512_cmpeq_epi8_mask(v, lf);
+        if (x - v.prev > (std::ptrdiff_t(1) << 30)) break;
+        std::uint64_t commas = _mm512_cmpeq_epi8_mask(b, comma);
+        std::uint64_t ends = _mm512_cmpeq_epi8_mask(b, cr) | _mm512_cmpeq_epi8_mask(b, lf);
         for (; ends; ends &= ends - 1) {
             const std::uint64_t below = (ends & (0 - ends)) - 1;
-            if (commas & below) widen_run(s, x, commas & below);
+            if (commas & below) widen_run(v, w, x, commas & below);
             commas &= ~below;
-            s.kk = 0;
-            s.prev = x + __builtin_ctzll(ends);
+            v.kk = 0;
+            v.prev = x + __builtin_ctzll(ends);
         }
-        if (commas) widen_run(s, x, commas);
+        if (commas) widen_run(v, w, x, commas);
         x += 64;
     }
+    store_regs(w, v);
+    s.kk = v.kk;
+    s.prev = v.prev;
     return x;
 }
 
