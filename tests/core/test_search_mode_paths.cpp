@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "search/csv_layout.h"
 #include "search/record_scan.h"
 #include "search/scan.h"
 #include "search/search_run.h"
@@ -186,6 +187,52 @@ TEST(ModePaths, LongStretchesOnEveryScanningCode) {
         }
     }
     scan::use_vector_code(true);
+    record_scan::use_vector_code(true);
+}
+
+// The measuring walk over a stretch of whole lines finds the widths that
+// measuring line by line finds: lines of up to 45 fields (past the columns
+// that the vectorised walk keeps in registers), runs of commas that cross
+// blocks, long fields, UTF-8 lines and every line end.
+TEST(ModePaths, MeasuringWalkAgreesWithLineByLine) {
+    std::mt19937 rng(7);
+    std::string text;
+    std::vector<std::string> lines;
+    const char* const ends[] = {"\n", "\r\n", "\r"};
+    for (int i = 0; i < 3000; ++i) {
+        std::string line;
+        const int fields = static_cast<int>(rng() % 46);
+        for (int f = 0; f < fields; ++f) {
+            // Each column its own range, and now and then a long field: a
+            // width put in the wrong column shows.
+            const unsigned len = rng() % 500 == 0 ? 20 + rng() % 70 : rng() % (2 + (f * 7) % 13);
+            line += std::string(len, static_cast<char>('a' + f % 26));
+            if (rng() % 400 == 0) line += "\xC3\xA9";
+            line += ',';
+        }
+        line += "tail";
+        lines.push_back(line);
+        text += line + ends[rng() % 3];
+    }
+    CsvLayout by_line;
+    for (const std::string& line : lines) by_line.measure(line);
+    for (bool vector : {true, false}) {
+        record_scan::use_vector_code(vector);
+        for (std::size_t piece : {std::size_t(100), std::size_t(4096), text.size()}) {
+            SCOPED_TRACE(::testing::Message() << "vector " << vector << " piece " << piece);
+            CsvLayout walked;
+            const char* p = text.data();
+            const char* const e = p + text.size();
+            while (p < e) {  // pieces of whole lines, as the search measures them
+                const char* q = p + std::min<std::size_t>(piece, static_cast<std::size_t>(e - p));
+                while (q < e && q[-1] != '\n' && q[-1] != '\r') ++q;
+                if (q < e && q[-1] == '\r' && *q == '\n') ++q;
+                walked.measure_lines(p, q);
+                p = q;
+            }
+            EXPECT_EQ(walked.widths(), by_line.widths());
+        }
+    }
     record_scan::use_vector_code(true);
 }
 
