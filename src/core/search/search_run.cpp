@@ -550,15 +550,28 @@ struct SearchRun::Impl {
         // [p, s) holds no find; p is the start of the record that is open at s.
         const char* const start = p;
         const char* s = p;
+        // The finder counts the line ends it passes in the same sweep; then
+        // pending holds those of [p, s).
+        const scan::TermFinder* f = matcher.finder();
+        std::uint64_t pending = 0;
         for (int pieces = 1; s < r; ++pieces) {
             const char* lim = lines_within(s, r, piece());
-            const char* c = next_find(s, lim);
+            std::uint64_t ends = 0;  // in [s, ls)
+            const char* c = f ? scan::find_term_counting(*f, s, lim, ends) : next_find(s, lim);
             const char* ls = c == lim ? lim : scan::line_start(s, c);
             const char* z = after_last_ending(s, ls);
             if (z > s) {
-                count_lines(p, z);
+                if (f) {
+                    const std::uint64_t tail = scan::count_line_ends(z, ls);
+                    count_lines(p, z, static_cast<std::int64_t>(pending + ends - tail));
+                    pending = tail;
+                } else {
+                    count_lines(p, z);
+                }
                 src.consume_to(z);
                 p = z;
+            } else {
+                pending += ends;
             }
             if (c == lim) {
                 s = lim;
@@ -569,6 +582,7 @@ struct SearchRun::Impl {
                     if (!record_started || !keeps_going()) break;
                 }
                 s = p;
+                pending = 0;
                 if (!keeps_going() || live.mode != Mode::Sentence || one) return;
             }
             // Out of time: stop once something was consumed (the next unit
