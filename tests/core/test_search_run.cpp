@@ -145,6 +145,42 @@ TEST(SearchRun, FastPathAgreesWithPlainPath) {
         }
 }
 
+// A run in short steps: each step may end inside the near half of a stretch
+// whose far half the second thread has swept, and the next step goes on from
+// there with the notes kept (steps of a single find mixed in). The results
+// and counts are those of the plain path in one step.
+TEST(SearchRun, TwoThreadSweepCarriesOverSteps) {
+    TempDir d;
+    std::mt19937 rng(11);
+    const char* pieces[] = {"cat ", "dog ", "x", "\r\n", "\n", "\r", "CAT\r\n", "ca", "t"};
+    std::string text;
+    for (int i = 0; i < 40000; ++i) text += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
+    const Terms terms[] = {{"cat", "", "", ""}, {"cat", "dog", "", "x"}};
+    for (const Terms& t : terms) {
+        const Outcome slow = run_over(d, text, t, 4096, false, 7, Mode::Text, false);
+        ASSERT_GT(slow.found, 1000);
+        for (std::size_t buffer : {512, 4096, 1 << 20})
+            for (std::size_t parallel : {64, 4096}) {
+                SCOPED_TRACE(::testing::Message() << "find " << t.find << " buffer " << buffer << " parallel " << parallel);
+                Options o;
+                o.source = d.write("src.txt", text);
+                o.terms = t;
+                o.read_buffer = buffer;
+                o.parallel_min = parallel;
+                o.clock = [] { return 0.0; };
+                RecordingSink sink;
+                SearchRun run(o, sink);
+                State st = State::Running;
+                for (int i = 0; st == State::Running; ++i)
+                    st = run.step(std::chrono::nanoseconds(i % 5 == 4 ? 0 : 1));  // 64 finds or one
+                EXPECT_EQ(st, State::Finished);
+                EXPECT_EQ(run.lines_searched(), slow.lines);
+                EXPECT_EQ(run.lines_found(), slow.found);
+                EXPECT_TRUE(sink.results == slow.results);
+            }
+    }
+}
+
 // The finder's sweep, at every vector level, from every start: the same find
 // as the plain finder and the same line count as count_line_ends, terms with
 // line-end bytes in them included.

@@ -5,10 +5,12 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTime>
 
 #include "app/form1.h"
 #include "base/errors.h"
 #include "fake_desktop.h"
+#include "platform/qt_desktop.h"
 #include "search/search_controller.h"
 #include "test_form.h"
 
@@ -82,6 +84,7 @@ private slots:
     void fast_and_show();
     void menu_items_set_search_to_end();
     void elapsed_time_across_midnight();
+    void desktop_timer_is_local_time_of_day();
     void in_the_main_window();
 };
 
@@ -315,6 +318,22 @@ void TestSearchRun::elapsed_time_across_midnight() {
     QVERIFY2(time.startsWith(QStringLiteral("Time: ")), qPrintable(time));
     const double seconds = time.mid(6).toDouble();
     QVERIFY2(seconds >= 1.0 && seconds < 3.0, qPrintable(time));
+}
+
+// The real desktop's timer: the local time of day in seconds, as the local
+// clock shows it, however often it is asked.
+void TestSearchRun::desktop_timer_is_local_time_of_day() {
+    QtDesktop desktop;
+    for (int i = 0; i < 3; ++i) {
+        const double before = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+        const double t = desktop.timer();
+        const double again = desktop.timer();
+        const double after = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+        if (after < before) continue;  // midnight passed
+        QVERIFY2(t >= before && t <= after && again >= t && again <= after,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(before).arg(t).arg(again).arg(after)));
+        QTest::qWait(400);
+    }
 }
 
 // The controller finds everything it needs in the real main window: Enter in

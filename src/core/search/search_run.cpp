@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "base/paths.h"
@@ -230,6 +231,22 @@ struct SearchRun::Impl {
     SourceReader src;
     // Declared after src: it is gone (its thread joined) before src unmaps.
     std::unique_ptr<SweepHelper> helper;
+    // The far half of a stretch that the helper has swept: kept from step to
+    // step, so that a step that runs out of time in the near half does not
+    // throw the helper's sweep away. The notes point into the source's bytes;
+    // they hold while those addresses still show the same file offsets (a
+    // window mapped anew elsewhere, or in the same place over other offsets,
+    // is told apart by its offsets) and the run has gone on from where they
+    // left it.
+    struct FarHalf {
+        const char* mid = nullptr;
+        const char* r = nullptr;
+        std::uint64_t mid_off = 0, r_off = 0;
+        std::uint64_t resume_off = 0;  // where the far half goes on
+        std::size_t next = 0;          // the next note to take
+        std::uint64_t at_p = 0;        // line ends in [mid, resume)
+    };
+    std::optional<FarHalf> far;
     OutFile work;
     std::uint64_t file_length = 0;
     double start_time = 0;
@@ -763,7 +780,8 @@ struct SearchRun::Impl {
     void fast_stretch(const char* p, const char* r, std::chrono::steady_clock::time_point deadline,
                       bool one) {
         const scan::TermFinder* finder = matcher.finder();
-        if (finder && !one && opt.parallel_min > 0 && static_cast<std::size_t>(r - p) >= opt.parallel_min) {
+        if (far && !far_holds(p, r)) far.reset();
+        if (!far && finder && !one && opt.parallel_min > 0 && static_cast<std::size_t>(r - p) >= opt.parallel_min) {
             const char* mid = scan::line_start(p, p + (r - p) / 2);
             if (mid > p && mid[-1] == '\n') {  // no CR LF is cut
                 // Notes for up to one line in 16 bytes of the shortest such stretch.
@@ -772,14 +790,22 @@ struct SearchRun::Impl {
                     sweep_lines(p, r, deadline, one);
                     return;
                 }
-                const bool near_done = sweep_lines(p, mid, deadline, one);
-                helper->wait();
-                if (near_done && state == State::Running && !stopped && live.mode == Mode::Text)
-                    take_far_half(mid, r, deadline);
-                return;
+                const std::uint64_t mid_off = src.offset_of(mid);
+                far = FarHalf{mid, r, mid_off, src.offset_of(r), mid_off, 0, 0};
             }
         }
-        sweep_lines(p, r, deadline, one);
+        if (!far) {
+            sweep_lines(p, r, deadline, one);
+            return;
+        }
+        if (p < far->mid) {
+            const bool near_done = sweep_lines(p, far->mid, deadline, one);
+            helper->wait();
+            if (!near_done || state != State::Running || stopped || live.mode != Mode::Text || one) return;
+            p = far->mid;
+        }
+        helper->wait();
+        take_far_half(p, deadline, one);
     }
 
     // One find a line: the line goes through the test, the lines before it
@@ -820,14 +846,23 @@ struct SearchRun::Impl {
         return true;
     }
 
-    // The far half [mid, r) from the helper's notes; the near half is done.
-    void take_far_half(const char* mid, const char* r, std::chrono::steady_clock::time_point deadline) {
-        const char* p = mid;
-        std::uint64_t at_p = 0;  // line ends in [mid, p)
+    // The kept far half still serves a sweep from p over whole lines up to r.
+    bool far_holds(const char* p, const char* r) const {
+        if (far->r > r || src.offset_of(far->r) != far->r_off) return false;
+        if (p < far->mid) return far->next == 0 && far->resume_off == far->mid_off;
+        return p < far->r && src.offset_of(p) == far->resume_off;
+    }
+
+    // The kept far half from p on, from the helper's notes; the near half is
+    // done. The half is dropped once it is done with.
+    void take_far_half(const char* p, std::chrono::steady_clock::time_point deadline, bool one) {
+        FarHalf& h = *far;
+        const char* const r = h.r;
         int tested = 0;
         const std::vector<SweepHelper::Find>& finds = helper->finds();
-        for (std::size_t i = 0; i < finds.size(); ++i) {
+        for (std::size_t i = h.next; i < finds.size(); ++i) {
             const SweepHelper::Find& f = finds[i];
+            h.next = i + 1;
             // This thread has not read these lines yet: ask for them early.
             if (i + 8 < finds.size()) {
                 const char* ahead = finds[i + 8].at;
@@ -836,13 +871,16 @@ struct SearchRun::Impl {
                 __builtin_prefetch(ahead + 64);
             }
             if (f.at < p) continue;
-            take_find(p, f.at, r, static_cast<std::int64_t>(f.ends_before - at_p));
-            at_p = f.ends_before + 1;
-            if (state != State::Running || stopped || live.mode != Mode::Text) return;
+            take_find(p, f.at, r, static_cast<std::int64_t>(f.ends_before - h.at_p));
+            h.at_p = f.ends_before + 1;
+            h.resume_off = src.offset_of(p);
+            if (state != State::Running || stopped || live.mode != Mode::Text || one) return;
             if (++tested % 64 == 0 && std::chrono::steady_clock::now() >= deadline) return;
         }
+        const std::uint64_t at_p = h.at_p;
+        far.reset();
         if (!helper->complete()) {
-            sweep_lines(p, r, deadline, false);
+            sweep_lines(p, r, deadline, one);
             return;
         }
         count_lines(p, r, static_cast<std::int64_t>(helper->total_ends() - at_p));

@@ -18,6 +18,8 @@
 
 #include <unistd.h>
 
+#include <limits>
+
 namespace rummix {
 
 QtDesktop::QtDesktop() = default;
@@ -126,7 +128,21 @@ bool QtDesktop::launch(const QString& program, const QStringList& arguments) {
 
 void QtDesktop::yield_events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-double QtDesktop::timer() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
+double QtDesktop::timer() {
+    // A search asks for the time every few lines. Local time costs a look at
+    // the system's time zone file each time, so the offset from UTC is taken
+    // at most once a second and the moment read from the system clock.
+    static qint64 offset_taken = std::numeric_limits<qint64>::min();
+    static qint64 offset_ms = 0;
+    constexpr qint64 kDay = 86400000;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now < offset_taken || now - offset_taken >= 1000) {
+        offset_ms = QDateTime::fromMSecsSinceEpoch(now).offsetFromUtc() * qint64(1000);
+        offset_taken = now;
+    }
+    const qint64 of_day = ((now + offset_ms) % kDay + kDay) % kDay;
+    return of_day / 1000.0;
+}
 
 QString QtDesktop::date_text() { return QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")); }
 
