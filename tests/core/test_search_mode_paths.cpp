@@ -193,14 +193,22 @@ TEST(ModePaths, LongStretchesOnEveryScanningCode) {
 // The measuring walk over a stretch of whole lines finds the widths that
 // measuring line by line finds: lines of up to 45 fields (past the columns
 // that the vectorised walk keeps in registers), runs of commas that cross
-// blocks, long fields, UTF-8 lines and every line end.
+// blocks, long fields, UTF-8 lines and every line end. On its way it tells
+// whether a piece may hold a short line as the record scan does.
 TEST(ModePaths, MeasuringWalkAgreesWithLineByLine) {
     std::mt19937 rng(7);
     std::string text;
     std::vector<std::string> lines;
     const char* const ends[] = {"\n", "\r\n", "\r"};
+    const char* const shorts[] = {"", "ab", "a,b", "\xC3\xA9\xC3\xA9", "12345678", "123456789", "a,\xC3\xA9,b,c"};
     for (int i = 0; i < 3000; ++i) {
         std::string line;
+        if (rng() % 25 == 0) {
+            line = shorts[rng() % std::size(shorts)];
+            lines.push_back(line);
+            text += line + ends[rng() % 3];
+            continue;
+        }
         const int fields = static_cast<int>(rng() % 46);
         for (int f = 0; f < fields; ++f) {
             // Each column its own range, and now and then a long field: a
@@ -218,19 +226,26 @@ TEST(ModePaths, MeasuringWalkAgreesWithLineByLine) {
     for (const std::string& line : lines) by_line.measure(line);
     for (bool vector : {true, false}) {
         record_scan::use_vector_code(vector);
-        for (std::size_t piece : {std::size_t(100), std::size_t(4096), text.size()}) {
+        for (std::size_t piece : {std::size_t(100), std::size_t(1000), std::size_t(4096), text.size()}) {
             SCOPED_TRACE(::testing::Message() << "vector " << vector << " piece " << piece);
             CsvLayout walked;
+            int clean = 0;
             const char* p = text.data();
             const char* const e = p + text.size();
             while (p < e) {  // pieces of whole lines, as the search measures them
                 const char* q = p + std::min<std::size_t>(piece, static_cast<std::size_t>(e - p));
                 while (q < e && q[-1] != '\n' && q[-1] != '\r') ++q;
                 if (q < e && q[-1] == '\r' && *q == '\n') ++q;
-                walked.measure_lines(p, q);
+                bool short_line = false;
+                walked.measure_lines(p, q, &short_line);
+                EXPECT_EQ(short_line, record_scan::may_hold_short_line(p, q)) << "at " << (p - text.data());
+                clean += !short_line;
                 p = q;
             }
             EXPECT_EQ(walked.widths(), by_line.widths());
+            if (piece == 100) {
+                EXPECT_GT(clean, 100);
+            }
         }
     }
     record_scan::use_vector_code(true);

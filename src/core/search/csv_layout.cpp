@@ -32,11 +32,43 @@ inline bool counts_code_points(std::string_view line) { return !is_ascii(line) &
 // kk >= 1; w[0] takes what a line end would write, so that commas and line
 // ends take the same steps. prev is the last comma or line end passed (the
 // current field begins just after it).
+// Watches for a line shorter than 9 bytes on the way: a line end is marked
+// at its first byte (a CR, or an LF that no CR stands just before), and a
+// line of L bytes puts its mark L + 1 bytes after the one before it (L + 2
+// after a CR LF), so marks 10 bytes apart or closer may frame a short line;
+// the same answer as record_scan::may_hold_short_line.
+struct MarkWatch {
+    const char* last;           // the last mark (a line end stands just before the stretch)
+    std::uint64_t prev_cr = 0;  // 1 when the byte before the next block is a CR
+    bool near = false;
+
+    // The CRs and LFs of the block at x (bits past its end 0).
+    inline __attribute__((always_inline)) void block(const char* x, std::uint64_t cr, std::uint64_t lf) {
+        const std::uint64_t first = cr | (lf & ~((cr << 1) | prev_cr));
+        prev_cr = cr >> 63;
+        if (!first) return;
+        // Bits 1 to 10 above each mark.
+        std::uint64_t t = (first << 1) | (first << 2);
+        t |= t << 2;
+        t |= t << 4;
+        t |= (first << 9) | (first << 10);
+        near = near || (first & t) != 0 || x + __builtin_ctzll(first) - last <= 10;
+        last = x + 63 - __builtin_clzll(first);
+    }
+    // A single mark at a line end le (the first byte of its end).
+    void mark(const char* le) {
+        near = near || le - last <= 10;
+        last = le;
+        prev_cr = *le == '\r';
+    }
+};
+
 struct Walk {
     std::int64_t* w;
     std::size_t room;  // w holds room + 1 entries
     std::size_t kk;    // commas so far in the current line
     const char* prev;
+    MarkWatch* marks;  // nullptr: not watched
 };
 
 // One event: a comma (kk counts on) or a line end (kk back to 0).
@@ -204,6 +236,7 @@ RUMMIX_AVX512 const char* walk_avx512(Walk& s, const char* x, const char* e) {
     WalkRegs v{s.kk, s.prev, _mm512_setzero_si512(), _mm512_setzero_si512()};
     std::int64_t* const w = s.w;
     const std::size_t room = s.room;  // at least 64, so w[1 .. 32] are there
+    MarkWatch marks = s.marks ? *s.marks : MarkWatch{nullptr};
     while (e - x >= 64 && v.kk + 64 <= room) {
         _mm_prefetch(x + 2048, _MM_HINT_T0);  // the bytes come from memory once: ask early
         const __m512i b = _mm512_loadu_si512(x);
@@ -211,7 +244,9 @@ RUMMIX_AVX512 const char* walk_avx512(Walk& s, const char* x, const char* e) {
         // A field longer than 2^30 bytes is left to the byte-by-byte walk.
         if (x - v.prev > (std::ptrdiff_t(1) << 30)) break;
         std::uint64_t commas = _mm512_cmpeq_epi8_mask(b, comma);
-        std::uint64_t ends = _mm512_cmpeq_epi8_mask(b, cr) | _mm512_cmpeq_epi8_mask(b, lf);
+        const std::uint64_t crs = _mm512_cmpeq_epi8_mask(b, cr), lfs = _mm512_cmpeq_epi8_mask(b, lf);
+        if (s.marks) marks.block(x, crs, lfs);
+        std::uint64_t ends = crs | lfs;
         for (; ends; ends &= ends - 1) {
             const std::uint64_t below = (ends & (0 - ends)) - 1;
             if (commas & below) widen_run(v, w, x, commas & below);
@@ -223,6 +258,7 @@ RUMMIX_AVX512 const char* walk_avx512(Walk& s, const char* x, const char* e) {
         x += 64;
     }
     store_regs(w, v);
+    if (s.marks) *s.marks = marks;
     s.kk = v.kk;
     s.prev = v.prev;
     return x;
@@ -266,10 +302,17 @@ void CsvLayout::measure(std::string_view line) {
     }
 }
 
-void CsvLayout::measure_lines(const char* p, const char* e) {
+void CsvLayout::measure_lines(const char* p, const char* e, bool* short_line) {
     load_acc(0);
-    Walk s{acc_.data(), acc_.size() - 1, 0, p - 1};
     const BlockWalk fast = block_walk();
+    // The short-line watch rides along on the AVX-512 walk and the byte-by-byte one.
+    MarkWatch watch{p - 1};
+#ifdef RUMMIX_CSV_X86
+    const bool watching = short_line && (!fast || fast == walk_avx512);
+#else
+    const bool watching = short_line != nullptr;
+#endif
+    Walk s{acc_.data(), acc_.size() - 1, 0, p - 1, watching ? &watch : nullptr};
     for (const char* x = p; x < e;) {
         if (fast) {
             x = fast(s, x, e);
@@ -288,6 +331,7 @@ void CsvLayout::measure_lines(const char* p, const char* e) {
         std::uint64_t ev = m.comma | m.cr | m.lf;
         if (m.high) ev &= (std::uint64_t(1) << __builtin_ctzll(m.high)) - 1;
         walk_block(s, x, Block{m.comma, ev, 0});
+        if (watching) watch.block(x, m.cr & ev, m.lf & ev);
         if (!m.high) {
             x += n;
             continue;
@@ -298,6 +342,7 @@ void CsvLayout::measure_lines(const char* p, const char* e) {
         const char* at = x + __builtin_ctzll(m.high);
         const char* ls = scan::line_start(p, at);
         const char* le = scan::find_line_end(at, e);
+        if (watching) watch.mark(le);
         store_widths();
         measure(std::string_view(ls, static_cast<std::size_t>(le - ls)));
         load_acc(0);
@@ -308,6 +353,7 @@ void CsvLayout::measure_lines(const char* p, const char* e) {
         x = le + 1;
     }
     store_widths();
+    if (short_line) *short_line = watching ? watch.near : record_scan::may_hold_short_line(p, e);
 }
 
 void CsvLayout::load_acc(std::size_t columns) {

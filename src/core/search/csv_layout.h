@@ -22,8 +22,9 @@ public:
     void clear() { widths_.clear(); }
     void measure(std::string_view line);
     // Measures every line of [p, e), a stretch of whole lines each with its
-    // end; the same widths as measure() line by line.
-    void measure_lines(const char* p, const char* e);
+    // end; the same widths as measure() line by line. With short_line it
+    // also tells what record_scan::may_hold_short_line(p, e) would.
+    void measure_lines(const char* p, const char* e, bool* short_line = nullptr);
     const std::vector<std::int64_t>& widths() const { return widths_; }
     // Widens each column to at least the given widths.
     void widen(const std::vector<std::int64_t>& widths);

@@ -619,10 +619,11 @@ struct SearchRun::Impl {
         const scan::TermFinder* f = matcher.finder();
         for (const char* p = b; p < e;) {
             const char* q = lines_within(p, e, most);
-            layout.measure_lines(p, q);
+            bool short_line = true;  // the walk looks out for short lines on its way
+            layout.measure_lines(p, q, &short_line);
             std::uint64_t ends = 0;
             const char* c = f ? scan::find_term_counting(*f, p, q, ends) : next_find(p, q);
-            const bool clean = c == q && !record_scan::may_hold_short_line(p, q);
+            const bool clean = c == q && !short_line;
             if (clean && !f) ends = scan::count_line_ends(p, q);
             notes->push_back({base + static_cast<std::uint64_t>(p - b), base + static_cast<std::uint64_t>(q - b),
                               static_cast<std::uint32_t>(ends), clean && ends <= UINT32_MAX});
