@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <random>
+#include <thread>
 
 #include "search/scan.h"
 #include "search/search_run.h"
@@ -457,6 +458,31 @@ TEST(SearchRun, ResultsFileKeepsTheLastFinishedRun) {
         ::closedir(dir);
     }
     EXPECT_EQ(entries, 3);  // src.txt, temp.bak, temp.rmx
+
+    // The replaced results are let go of soon after: nothing in the directory
+    // stays open once its name is gone.
+    for (const char* term : {"1", "2"}) {
+        same.results_file = d.path("temp.rmx");
+        same.terms.find = term;
+        SearchRun more(same, sink);
+        ASSERT_EQ(run_to_end(more), State::Finished);
+    }
+    auto held_open = [&d] {
+        int n = 0;
+        if (DIR* dir = ::opendir("/proc/self/fd")) {
+            while (dirent* ent = ::readdir(dir)) {
+                char target[4096];
+                const std::string link = std::string("/proc/self/fd/") + ent->d_name;
+                const ssize_t len = ::readlink(link.c_str(), target, sizeof target - 1);
+                if (len > 0 && std::string(target, static_cast<std::size_t>(len)).rfind(d.root, 0) == 0) ++n;
+            }
+            ::closedir(dir);
+        }
+        return n;
+    };
+    for (int i = 0; i < 200 && held_open() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(held_open(), 0);
+    EXPECT_EQ(read_file(d.path("temp.rmx")), "b2\r\n");
 }
 
 // Where the results file lies on another file system the data is copied.

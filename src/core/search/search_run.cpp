@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "base/paths.h"
@@ -33,6 +35,21 @@ const char* const kRunLocation = "Open_File_ForSearch";
 const char* const kMeasureLocation = " Function Examine CSV_FileParameters ";
 const char* const kLayoutLocation = " Function CVS_MakeTextString ";
 
+// Removing the last name of a large file frees its cached pages and its
+// blocks there and then, which takes a good while for hundreds of megabytes.
+// The file is opened before its name goes (-1 when there is none); the last
+// close, and with it the freeing, then happens on a thread of its own.
+int open_to_release(const std::string& host_path) { return ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+void release_later(int fd) {
+    if (fd < 0) return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
+}
+
 // A file written through a buffer; every failure carries the program's number.
 class OutFile {
 public:
@@ -42,7 +59,9 @@ public:
     // file may share its data with the results file (see publish_results).
     Error open(const std::string& host_path) {
         close();
+        const int old = open_to_release(host_path);
         ::unlink(host_path.c_str());
+        release_later(old);
         fd_ = ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd_ < 0) return error_from_errno_creating(errno);
         buf_.resize(256 * 1024);
@@ -155,8 +174,11 @@ Error publish_results(const std::string& work, const std::string& results) {
             if (errno == EEXIST) continue;
             break;
         }
-        if (::rename(tmp.c_str(), results.c_str()) == 0) return {};
+        const int old = open_to_release(results);
+        const bool renamed = ::rename(tmp.c_str(), results.c_str()) == 0;
         const int e = errno;
+        release_later(old);
+        if (renamed) return {};
         ::unlink(tmp.c_str());
         return error_from_errno(e);
     }
