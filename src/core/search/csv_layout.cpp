@@ -183,44 +183,56 @@ struct WalkRegs {
     __m512i lo, hi;  // columns 0-15 and 16-31 (32-bit widths)
 };
 
+// Widens the n columns from col to the distances between the places in at
+// (lane i the place of the comma that ends column col + i; prev the place
+// of the comma or line end before the first).
+RUMMIX_AVX512 inline void widen_chunk(WalkRegs& s, std::int64_t* w_base, __m512i at, std::int32_t prev,
+                                      std::size_t col, int n) {
+    const __m512i back = _mm512_set_epi32(14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0);
+    const __m512i lanes = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    const __m512i before = _mm512_mask_permutexvar_epi32(_mm512_set1_epi32(prev), 0xFFFE, back, at);
+    const __m512i width = _mm512_sub_epi32(at, before);
+    if (col + static_cast<std::size_t>(n) <= 32) {
+        // Lane i of the widths goes to column col + i.
+        const std::uint64_t cols = ((std::uint64_t(1) << n) - 1) << col;
+        const __m512i shift = _mm512_set1_epi32(static_cast<int>(col));
+        const __m512i to_lo = _mm512_permutexvar_epi32(_mm512_sub_epi32(lanes, shift), width);
+        const __m512i to_hi =
+            _mm512_permutexvar_epi32(_mm512_sub_epi32(_mm512_add_epi32(lanes, _mm512_set1_epi32(16)), shift), width);
+        s.lo = _mm512_mask_max_epi32(s.lo, static_cast<__mmask16>(cols), s.lo, to_lo);
+        s.hi = _mm512_mask_max_epi32(s.hi, static_cast<__mmask16>(cols >> 16), s.hi, to_hi);
+        return;
+    }
+    const __m512i lo = _mm512_cvtepi32_epi64(_mm512_castsi512_si256(width));
+    const __m512i hi = _mm512_cvtepi32_epi64(_mm512_extracti64x4_epi64(width, 1));
+    const auto k1 = static_cast<__mmask8>(n >= 8 ? 0xFF : (1u << n) - 1);
+    const auto k2 = static_cast<__mmask8>(n <= 8 ? 0 : n >= 16 ? 0xFF : (1u << (n - 8)) - 1);
+    std::int64_t* w = w_base + col + 1;
+    _mm512_mask_storeu_epi64(w, k1, _mm512_max_epi64(_mm512_maskz_loadu_epi64(k1, w), lo));
+    _mm512_mask_storeu_epi64(w + 8, k2, _mm512_max_epi64(_mm512_maskz_loadu_epi64(k2, w + 8), hi));
+}
+
 RUMMIX_AVX512 inline void widen_run(WalkRegs& s, std::int64_t* w_base, const char* x, std::uint64_t run) {
-    alignas(64) unsigned char pos[64];
     const __m512i iota = _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45,
                                          44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26,
                                          25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6,
                                          5, 4, 3, 2, 1, 0);
-    _mm512_store_si512(pos, _mm512_maskz_compress_epi8(run, iota));
+    const __m512i packed = _mm512_maskz_compress_epi8(run, iota);
     const int m = __builtin_popcountll(run);
-    const __m512i back = _mm512_set_epi32(14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0);
-    const __m512i lanes = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-    auto prev = static_cast<std::int32_t>(s.prev - x);  // the caller keeps it within reach
-    for (int c = 0; c < m; c += 16) {
-        const int n = m - c < 16 ? m - c : 16;
-        const __m512i at = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pos + c)));
-        const __m512i before = _mm512_mask_permutexvar_epi32(_mm512_set1_epi32(prev), 0xFFFE, back, at);
-        const __m512i width = _mm512_sub_epi32(at, before);
-        const std::size_t col = s.kk + static_cast<std::size_t>(c);  // column of the first width
-        if (col + static_cast<std::size_t>(n) <= 32) {
-            // Lane i of the widths goes to column col + i.
-            const std::uint64_t cols = ((std::uint64_t(1) << n) - 1) << col;
-            const __m512i shift = _mm512_set1_epi32(static_cast<int>(col));
-            const __m512i to_lo = _mm512_permutexvar_epi32(_mm512_sub_epi32(lanes, shift), width);
-            const __m512i to_hi = _mm512_permutexvar_epi32(_mm512_sub_epi32(_mm512_add_epi32(lanes, _mm512_set1_epi32(16)), shift), width);
-            s.lo = _mm512_mask_max_epi32(s.lo, static_cast<__mmask16>(cols), s.lo, to_lo);
-            s.hi = _mm512_mask_max_epi32(s.hi, static_cast<__mmask16>(cols >> 16), s.hi, to_hi);
-        } else {
-            const __m512i lo = _mm512_cvtepi32_epi64(_mm512_castsi512_si256(width));
-            const __m512i hi = _mm512_cvtepi32_epi64(_mm512_extracti64x4_epi64(width, 1));
-            const auto k1 = static_cast<__mmask8>(n >= 8 ? 0xFF : (1u << n) - 1);
-            const auto k2 = static_cast<__mmask8>(n <= 8 ? 0 : n >= 16 ? 0xFF : (1u << (n - 8)) - 1);
-            std::int64_t* w = w_base + col + 1;
-            _mm512_mask_storeu_epi64(w, k1, _mm512_max_epi64(_mm512_maskz_loadu_epi64(k1, w), lo));
-            _mm512_mask_storeu_epi64(w + 8, k2, _mm512_max_epi64(_mm512_maskz_loadu_epi64(k2, w + 8), hi));
+    const auto prev = static_cast<std::int32_t>(s.prev - x);  // the caller keeps it within reach
+    if (m <= 16) {  // the usual run: its places stay in a register
+        widen_chunk(s, w_base, _mm512_cvtepu8_epi32(_mm512_castsi512_si128(packed)), prev, s.kk, m);
+    } else {
+        alignas(64) unsigned char pos[64];
+        _mm512_store_si512(pos, packed);
+        for (int c = 0; c < m; c += 16) {
+            const int n = m - c < 16 ? m - c : 16;
+            const __m512i at = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pos + c)));
+            widen_chunk(s, w_base, at, c == 0 ? prev : pos[c - 1], s.kk + static_cast<std::size_t>(c), n);
         }
-        prev = pos[c + n - 1];
     }
     s.kk += static_cast<std::size_t>(m);
-    s.prev = x + prev;
+    s.prev = x + (63 - __builtin_clzll(run));
 }
 
 // Widens w[1 .. 32] (columns 0-31) to the widths held in v.
