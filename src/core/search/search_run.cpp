@@ -37,9 +37,12 @@ const char* const kLayoutLocation = " Function CVS_MakeTextString ";
 
 // Removing the last name of a large file frees its cached pages and its
 // blocks there and then, which takes a good while for hundreds of megabytes.
-// The file is opened before its name goes (-1 when there is none); the last
-// close, and with it the freeing, then happens on a thread of its own.
-int open_to_release(const std::string& host_path) { return ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC); }
+// The file is held before its name goes (-1 when there is none; a path-only
+// hold, so that nothing is opened for reading and no special file reacts);
+// the last close, and with it the freeing, then happens on a thread of its own.
+int open_to_release(const std::string& host_path) {
+    return ::open(host_path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+}
 
 void release_later(int fd) {
     if (fd < 0) return;
@@ -791,6 +794,9 @@ struct SearchRun::Impl {
             done = true;
             return;
         }
+        // With clean pieces noted most of the bytes are passed over unread:
+        // their pages are not set up ahead.
+        src.set_populate(csv_notes.empty());
         if (Error e = src.open(host, opt.read_buffer, opt.map_source)) return fail(e);
         file_length = src.length();
         start_time = opt.clock();

@@ -157,12 +157,13 @@ void SourceReader::unmap() {
 void SourceReader::map_ahead(std::uint64_t start, std::size_t len, char* old, std::size_t old_len) {
     drop_ahead();
     const int fd = fd_;
+    const int flags = MAP_PRIVATE | (populate_ ? MAP_POPULATE : 0);
     ahead_start_ = start;
     ahead_len_ = len;
     auto job = [=]() -> void* {
         if (old != nullptr) ::munmap(old, old_len);
         if (len == 0) return nullptr;
-        void* m = ::mmap(nullptr, len, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, static_cast<off_t>(start));
+        void* m = ::mmap(nullptr, len, PROT_READ, flags, fd, static_cast<off_t>(start));
         return m == MAP_FAILED ? nullptr : m;
     };
     try {
@@ -266,7 +267,7 @@ bool SourceReader::fill_map(Error& err) {
     if (m == MAP_FAILED) {
         if (old != nullptr) ::munmap(old, old_len);
         old = nullptr;
-        m = ::mmap(nullptr, static_cast<std::size_t>(len), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_,
+        m = ::mmap(nullptr, static_cast<std::size_t>(len), PROT_READ, MAP_PRIVATE | (populate_ ? MAP_POPULATE : 0), fd_,
                    static_cast<off_t>(start));
     }
     if (m == MAP_FAILED) {

@@ -33,6 +33,10 @@ public:
     void close();
     bool is_open() const { return fd_ >= 0; }
     bool is_mapped() const { return map_ != nullptr; }
+    // Whether windows are mapped with their pages set up at once (the
+    // default, for a reader that reads every byte) or page by page as they
+    // are first read (for one that passes over most bytes unread).
+    void set_populate(bool on) { populate_ = on; }
     std::uint64_t length() const { return length_; }
 
     // The next line; false at the end of the file (or on a read failure, with
@@ -67,6 +71,7 @@ private:
     bool eof_ = false;
 
     bool use_map_ = false;
+    bool populate_ = true;
     char* map_ = nullptr;            // the mapped window, map_len_ bytes
     std::size_t map_len_ = 0;
     std::size_t window_ = 0;
