@@ -177,6 +177,37 @@ inline std::uint64_t cr_before_lf(const char* lo, const char* x, const char* e) 
     return x > lo && x < e && x[-1] == '\r' && *x == '\n' ? 1 : 0;
 }
 
+// One 64-byte block of a counting sweep, given its masks: m marks where the
+// term's two chosen bytes match, me the bytes that always need a full look,
+// cr and lf the line-end bytes. Returns the place of the first real find in
+// the block (64 for none) and adds to count the line ends before it (all of
+// the block's when there is none). A CR counts unless an LF follows it.
+__attribute__((always_inline)) inline int settle_block(const TermFinder& f, const char* p, std::uint64_t m,
+                                                      std::uint64_t me, std::uint64_t cr, std::uint64_t lf,
+                                                      std::uint64_t& count) {
+    const std::uint64_t lf_next = (lf >> 1) | (std::uint64_t(p[64] == '\n') << 63);
+    const std::uint64_t ends = lf | (cr & ~lf_next);
+    if (m | me) {
+        const int first_extra = me ? __builtin_ctzll(me) : 64;
+        int hit = first_extra;
+        for (; m; m &= m - 1) {
+            int j = __builtin_ctzll(m);
+            if (j > first_extra) break;
+            if (term_at(f, p + j)) {
+                hit = j;
+                break;
+            }
+        }
+        if (hit < 64) {
+            const std::uint64_t below = hit == 0 ? 0 : ~std::uint64_t{0} >> (64 - hit);
+            count += static_cast<std::uint64_t>(__builtin_popcountll(ends & below));
+            return hit;
+        }
+    }
+    count += static_cast<std::uint64_t>(__builtin_popcountll(ends));
+    return 64;
+}
+
 __attribute__((target("avx2,bmi,popcnt"))) const char* find_term_counting_avx2(const TermFinder& f,
                                                                               const char* p, const char* e,
                                                                               std::uint64_t& lines) {
@@ -218,26 +249,11 @@ __attribute__((target("avx2,bmi,popcnt"))) const char* find_term_counting_avx2(c
             me = static_cast<std::uint32_t>(_mm256_movemask_epi8(xa)) |
                  (std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(xb))) << 32);
         }
-        const std::uint64_t lf_next = (lf >> 1) | (std::uint64_t(p[64] == '\n') << 63);
-        if (m | me) {
-            const int first_extra = me ? __builtin_ctzll(me) : 64;
-            int hit = first_extra;
-            for (; m; m &= m - 1) {
-                int j = __builtin_ctzll(m);
-                if (j > first_extra) break;
-                if (term_at(f, p + j)) {
-                    hit = j;
-                    break;
-                }
-            }
-            if (hit < 64) {
-                const std::uint64_t below = hit == 0 ? 0 : ~std::uint64_t{0} >> (64 - hit);
-                count += static_cast<std::uint64_t>(__builtin_popcountll((lf | (cr & ~lf_next)) & below));
-                lines += count + cr_before_lf(start, p + hit, e);
-                return p + hit;
-            }
+        const int hit = settle_block(f, p, m, me, cr, lf, count);
+        if (hit < 64) {
+            lines += count + cr_before_lf(start, p + hit, e);
+            return p + hit;
         }
-        count += static_cast<std::uint64_t>(__builtin_popcountll(lf) + __builtin_popcountll(cr & ~lf_next));
         p += 64;
     }
     const char* r = find_term_portable(f, p, e);
@@ -271,26 +287,11 @@ __attribute__((target("avx512f,avx512bw,bmi,popcnt"))) const char* find_term_cou
             me = _mm512_cmpeq_epi8_mask(a, ex[0]) | _mm512_cmpeq_epi8_mask(a, ex[1]) |
                  _mm512_cmpeq_epi8_mask(a, ex[2]) | _mm512_cmpeq_epi8_mask(a, ex[3]);
         }
-        const std::uint64_t lf_next = (lf >> 1) | (std::uint64_t(p[64] == '\n') << 63);
-        if (m | me) {
-            const int first_extra = me ? __builtin_ctzll(me) : 64;
-            int hit = first_extra;
-            for (; m; m &= m - 1) {
-                int j = __builtin_ctzll(m);
-                if (j > first_extra) break;
-                if (term_at(f, p + j)) {
-                    hit = j;
-                    break;
-                }
-            }
-            if (hit < 64) {
-                const std::uint64_t below = hit == 0 ? 0 : ~std::uint64_t{0} >> (64 - hit);
-                count += static_cast<std::uint64_t>(__builtin_popcountll((lf | (cr & ~lf_next)) & below));
-                lines += count + cr_before_lf(start, p + hit, e);
-                return p + hit;
-            }
+        const int hit = settle_block(f, p, m, me, cr, lf, count);
+        if (hit < 64) {
+            lines += count + cr_before_lf(start, p + hit, e);
+            return p + hit;
         }
-        count += static_cast<std::uint64_t>(__builtin_popcountll(lf) + __builtin_popcountll(cr & ~lf_next));
         p += 64;
     }
     const char* r = find_term_portable(f, p, e);
