@@ -178,6 +178,8 @@ TEST(Startup, ResetKeepsWhatHasNoStartValue) {
     s.location_text = "elsewhere";
     s.search_to_end = true;
     s.endings.question = false;
+    s.printer_font = "Arial";
+    s.printer_font_size = 14;
 
     reset_to_start_values(s);
 
@@ -197,4 +199,6 @@ TEST(Startup, ResetKeepsWhatHasNoStartValue) {
     EXPECT_EQ(s.location_text, "Load Rummix Main Form");
     EXPECT_FALSE(s.search_to_end);
     EXPECT_TRUE(s.endings.question);
+    EXPECT_EQ(s.printer_font, "Courier New");
+    EXPECT_EQ(s.printer_font_size, 9);
 }

@@ -135,6 +135,8 @@ void reset_to_start_values(AppState& state) {
     state.search_to_end = false;
     state.results_length = 0;
     state.wrap = false;
+    state.printer_font = "Courier New";
+    state.printer_font_size = 9;
     state.endings = SentenceEndings{};
     state.current_bank = 1;
 }

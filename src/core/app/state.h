@@ -43,6 +43,9 @@ struct AppState {
     bool csv_mode = false;
     SentenceEndings endings;
     bool wrap = false;
+    // The face and size print jobs use unless the user picks another font.
+    std::string printer_font = "Courier New";
+    double printer_font_size = 9;
     int last_find_kind = 1;
     int current_bank = 1;
     std::int64_t results_length = 0;
