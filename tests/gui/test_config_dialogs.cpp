@@ -15,23 +15,14 @@
 #include "config/rreadini.h"
 #include "config/tempdir.h"
 #include "fake_desktop.h"
+#include "test_form.h"
 
 using namespace rummix;
 using rummix::test::FakeDesktop;
+using rummix::test::read_file;
+using rummix::test::write_file;
 
 namespace {
-
-QByteArray read_file(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-    return f.readAll();
-}
-
-void write_file(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 template <class T>
 T* child(QWidget* w, const char* name) {

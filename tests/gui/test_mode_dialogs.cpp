@@ -2,7 +2,6 @@
 // as a user would through the recording desktop.
 #include <QAction>
 #include <QCheckBox>
-#include <cerrno>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,14 +12,16 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "base/errors.h"
 #include "fake_desktop.h"
+#include "test_form.h"
 #include "search/endings.h"
 #include "search/err_prompt.h"
 #include "search/fpoption.h"
 
 using namespace rummix;
 using rummix::test::FakeDesktop;
+using rummix::test::read_file;
+using rummix::test::write_file;
 
 namespace {
 
@@ -41,18 +42,6 @@ struct Form {
         panel5->setObjectName(QStringLiteral("Panel5"));
     }
 };
-
-QByteArray read_file(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-    return f.readAll();
-}
-
-void write_file(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 }  // namespace
 
