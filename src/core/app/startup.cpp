@@ -29,12 +29,25 @@ WhereIsRummix Where_Is_Rummix(AppState& state, const std::string& run_dir, const
     state.location_text = kWhereIsRummixLocation;
     WhereIsRummix out;
     out.system_temp_dir = system_temp_from_environment(entry);
-    if (File_Exists(run_dir + "\\rummix.ini")) {
-        out.found_dir = run_dir;
-    } else {
-        out.message = missing_config_message(run_dir);
+
+    ProgramDirFacts facts;
+    facts.run_has_config = has_config(run_dir);
+    facts.run_writable = facts.run_has_config && config_writable(run_dir);
+    std::string user_dir;
+    if (!facts.run_writable) {
+        user_dir = user_program_directory(entry);
+        facts.user_dir_exists =
+            !user_dir.empty() && seed_user_directory(user_dir, installed_data_directory(run_dir));
+        facts.user_has_config = facts.user_dir_exists && has_config(user_dir);
     }
-    if (out.system_temp_dir.empty()) out.system_temp_dir = run_dir;
+    switch (choose_program_directory(facts)) {
+    case ProgramDirChoice::Run: out.found_dir = run_dir; break;
+    case ProgramDirChoice::User: out.found_dir = user_dir; break;
+    case ProgramDirChoice::None: break;
+    }
+    if (out.found_dir.empty() || !has_config(out.found_dir))
+        out.message = missing_config_message(out.found_dir.empty() ? run_dir : out.found_dir);
+    if (out.system_temp_dir.empty()) out.system_temp_dir = out.found_dir.empty() ? run_dir : out.found_dir;
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_dir.h"
 #include "app/state.h"
 #include "base/errors.h"
 
@@ -20,9 +21,6 @@ inline constexpr const char* kMainCaption = "RUMMIX32 Rev 3.19 ";
 inline constexpr const char* kLoadLocation = "Load Rummix Main Form";
 inline constexpr const char* kWhereIsRummixLocation = " while calling Function Where_Is_Rummix()";
 
-// An environment: entry n (from 1) as "NAME=value", empty after the last.
-using EnvironmentEntry = std::function<std::string(int)>;
-
 // The system temp directory named by the environment: the first entry that,
 // upper-cased, contains "TEMP=" and not "FULTEMP"; its upper-cased text after
 // the first "=", leading blanks removed (the whole entry when it has no "=").
@@ -31,13 +29,16 @@ std::string system_temp_from_environment(const EnvironmentEntry& entry);
 
 // What Where_Is_Rummix found.
 struct WhereIsRummix {
-    std::string found_dir;        // the run directory when it holds rummix.ini, else empty
-    std::string system_temp_dir;  // the environment's, or the run directory as a fallback
-    std::string message;          // the "Oops !" text to show, empty when the file is there
+    std::string found_dir;        // the program directory chosen (program_dir.h), empty when none
+    std::string system_temp_dir;  // the environment's, else the found directory, else the run directory
+    std::string message;          // the "Oops !" text to show, empty when the found directory has rummix.ini
 };
 
-// Looks for rummix.ini (any letter case) in run_dir and scans the environment.
-// Sets the location text, as every routine that reports its own name does.
+// Scans the environment and chooses the program directory: run_dir when it
+// holds a writable rummix.ini (any letter case); otherwise the per-user
+// directory that the environment names, made and seeded from the installed
+// data directory beside run_dir (program_dir.h). Sets the location text, as
+// every routine that reports its own name does.
 WhereIsRummix Where_Is_Rummix(AppState& state, const std::string& run_dir, const EnvironmentEntry& entry);
 
 // The "Oops !" message for a run directory without the configuration file.
