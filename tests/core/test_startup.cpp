@@ -73,8 +73,8 @@ TEST(Startup, ProgramDirectoryAndTarget) {
     EXPECT_EQ(program_directory_from("/opt/Rummix"), "/OPT/RUMMIX");
     EXPECT_EQ(program_directory_from("x=  /opt/a=b"), "/OPT/A=B");
     EXPECT_EQ(program_directory_from(""), "");
-    EXPECT_EQ(default_target_path("/OPT/RUMMIX"), "/opt/rummix\\save.rmx");
-    EXPECT_EQ(default_target_path(""), "\\save.rmx");
+    EXPECT_EQ(default_target_path("/OPT/RUMMIX"), "/opt/rummix/save.rmx");
+    EXPECT_EQ(default_target_path(""), "/save.rmx");
 }
 
 TEST(Startup, CommandLineSource) {

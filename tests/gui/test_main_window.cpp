@@ -86,10 +86,10 @@ void TestMainWindow::startsWithoutConfiguration() {
     QCOMPARE(f.desktop.messages.size(), size_t(1));
     QVERIFY(f.desktop.messages[0].prompt.startsWith(QStringLiteral("Oops ! No RUMMIX.INI file in directory:   ") + f.dir));
     QCOMPARE(f.form().pad_text()->toPlainText(),
-             QStringLiteral("Missing initialization file: \\RUMMIX.INI  While loading. \n"));
+             QStringLiteral("Missing initialization file: /RUMMIX.INI  While loading. \n"));
     QCOMPARE(QString::fromStdString(s.program_dir), QString());
     QCOMPARE(QString::fromStdString(s.system_temp_dir), f.dir);  // no TEMP entry: the run directory
-    QCOMPARE(f.box("Target_FileNameBox"), QStringLiteral("\\save.rmx"));
+    QCOMPARE(f.box("Target_FileNameBox"), QStringLiteral("/save.rmx"));
 
     const QStringList panels{"Lines: ", "%Done: ", "Time: ", "Found:", "Mode: Text/Normal", "Bank 1", "Path: ", "Temp: "};
     for (int i = 0; i < 8; ++i) QCOMPARE(f.panel(i + 1), panels[i]);
@@ -125,7 +125,7 @@ void TestMainWindow::readsConfigurationFromUpperCasedDirectory() {
     QCOMPARE(QString::fromStdString(s.system_temp_dir), upper);
     QCOMPARE(f.panel(7), QStringLiteral("Path: ") + upper);
     QCOMPARE(f.panel(5), QStringLiteral("Mode: Text/Auto"));
-    QCOMPARE(f.box("Target_FileNameBox"), f.dir.toLower() + QStringLiteral("\\save.rmx"));
+    QCOMPARE(f.box("Target_FileNameBox"), f.dir.toLower() + QStringLiteral("/save.rmx"));
     QCOMPARE(f.form().pad_text()->toPlainText(),
              QStringLiteral("Showing Search status every 2000 line increment as set in Rummix.ini\n"));
 
@@ -204,7 +204,7 @@ void TestMainWindow::missingCommandLineFileDoesNotStopStartUp() {
     QCOMPARE(f.box("FileBox_Name"), f.dir.toLower() + QStringLiteral("/absent.txt"));
     QCOMPARE(f.box("file_Date_box"), QString());
     // Every later step was still done.
-    QCOMPARE(f.box("Target_FileNameBox"), f.dir.toLower() + QStringLiteral("\\save.rmx"));
+    QCOMPARE(f.box("Target_FileNameBox"), f.dir.toLower() + QStringLiteral("/save.rmx"));
     QCOMPARE(f.form().file_button(3)->text(), QStringLiteral("TEMP"));
     QCOMPARE(f.panel(6), QStringLiteral("Bank 1"));
     QCOMPARE(f.form().background(), 0x00C0FFFFu);
@@ -231,18 +231,34 @@ void TestMainWindow::bankSelectShowsOneBank() {
 void TestMainWindow::menuBarHoldsEveryItem() {
     Fixture f;
     QVERIFY(f.start());
+    // Every menu and item of the window, found by the names the program shares.
+    const char* menus[] = {
+        name::mnuFile, name::mnuFileSub, name::FileSend, name::mnuEdit, name::mnuFormat, name::mnuFontSizes,
+        name::mnuFontFaces, name::PadText_Search, name::mnuOptions, name::mnuPreferences, name::mnuColor,
+        name::RummixHomePage, name::Help_Menu, name::Help_Favorite_ButtonsMenu,};
+    for (const char* name : menus) QVERIFY2(f.form().menu(name), name);
     const char* names[] = {
-        "mnuAppendTarget", "mnuCopyTarget", "mnuCommandLine", "mnuSelectSource", "mnuSelectTarget",
-        "mnuSourceLastResults", "mnuMakeDirectory", "mnuPrint", "mnuSendWordText", "mnuSendWordFile",
-        "mnuSendExcelText", "mnuSendExcelFile", "mnuExit", "mnuClearAll", "mnuCopy", "mnuEditIni",
-        "mnuReReadIni", "mnuPaste", "mnuPasteTimeDate", "mnuPasteTimeDateSource", "mnuSelectAll",
-        "mnuFontSize5", "mnuFontSize6", "mnuFontSize85", "mnuFontSize10", "mnuFontSize12", "mnuFontSize14",
-        "mnuFontSize16", "mnuFontArial", "mnuFontCourier", "mnuFontTimes", "mnuFind1", "mnuFind2", "mnuFind3",
-        "mnuFindNext", "SetNoPromptSearch", "Set_PromptSearch", "mnuCallTips", "mnuEnableTips",
-        "mnuDefineBrowser", "Option_Endings", "mnuBackBlue", "mnuBackGreen", "mnuBackOrange", "mnuBackYellow",
-        "mnuWebOptions", "mnuWordPath", "mnuExcelPath", "mnuDefineTempDir", "mnuScreenPercent",
-        "Opt_FileProccessing", "mnuBrowseHome", "mnuBrowseSearchables", "mnuHelpRummix", "mnuAbout",
-        "HelpTips", "Help_UseFileButtons", "mnuExitTop"};
+        name::File_Append, name::File_Copy, name::mnuCommandLine, name::Select_Source_file,
+        name::Select_Target_File, name::Filesubsearch, name::mnuMakeDirectory, name::FilePrintOptions,
+        name::msword_SendPadText, name::MSWordSendTempRmx, name::callMSExcelText, name::CallMSExcelFile,
+        name::mnuExit, name::EditMenu_Clr, name::Copy_Text, name::mnuEditIni, name::mnuReReadIni,
+        name::Paste_Text, name::Paste_TimeDate, name::mnuPasteTimeDateSource, name::Sel_All,
+        name::mnuFontSize5, name::mnuFontSize6, name::mnuFontSize85, name::mnuFontSize10, name::mnuFontSize12,
+        name::mnuFontSize14, name::mnuFontSize16, name::mnuFontArial, name::mnuFontCourier,
+        name::mnuFontTimes, name::Text_Find, name::AlsoFind_text2, name::AlsoFind_text3, name::Text_FindNext,
+        name::SetNoPromptSearch, name::Set_PromptSearch, name::Option_TipsShow, name::OptionShowTips,
+        name::definebrowser, name::Option_Endings, name::mnuBackBlue, name::mnuBackGreen, name::mnuBackOrange,
+        name::mnuBackYellow, name::DefineWebSearchOptions, name::Preference_Define_WhereIs_Winword,
+        name::Preference_Define_WhereIs_Excel, name::mnuDefineTempDir, name::mnuScreenPercent,
+        name::Opt_FileProccessing, name::BrowseRummix, name::BrowseSearchables, name::Rummix, name::Apnd2trgt,
+        name::Help_BankSelect, name::Help_Command_Line, name::helpBookmarks, name::Copy2Trgt, name::Help_CSV,
+        name::HelpDragDropSourceTarget, name::Help_UseFileButtons, name::Help_FileButtonDragDrop,
+        name::Help_Results_Window, name::Help_Find_Parameters, name::Help_Find123, name::Help_HeaderText,
+        name::Help_NewThisVersion, name::HelpOnPrint, name::Help_PrinterFonts, name::Help_Printer_Setup,
+        name::Help_Screen_Size, name::HelpSearchResultsWindow, name::HelpSearchTheWeb,
+        name::Help_SentenceEdings, name::Help_SentenceMode, name::Help_Source_File, name::Help_Sub_Search,
+        name::Help_Target_File, name::HelpTips, name::Help_Right_Mouse_Click, name::WelbHelpPages,
+        name::About, name::mnuExitTop,};
     for (const char* name : names) QVERIFY2(f.form().action(name), name);
     // Only the items whose features are built are enabled; the others wait for theirs.
     QStringList enabled;
@@ -259,11 +275,11 @@ void TestMainWindow::menuBarHoldsEveryItem() {
         QKeySequence key;
     } items[] = {
         {"mnuCommandLine", "File  - Command  Line", {}},
-        {"mnuSelectSource", "&Select Source File", QKeySequence("Ctrl+S")},
-        {"mnuPrint", "&Print ", QKeySequence("Ctrl+P")},
-        {"mnuPasteTimeDate", "Paste Time/Date", QKeySequence("F5")},
-        {"mnuFind2", "Find 2  within Search Window", QKeySequence("Shift+F2")},
-        {"mnuFindNext", "Find Next within Search Window", QKeySequence("F3")},
+        {"Select_Source_file", "&Select Source File", QKeySequence("Ctrl+S")},
+        {"FilePrintOptions", "&Print ", QKeySequence("Ctrl+P")},
+        {"Paste_TimeDate", "Paste Time/Date", QKeySequence("F5")},
+        {"AlsoFind_text2", "Find 2  within Search Window", QKeySequence("Shift+F2")},
+        {"Text_FindNext", "Find Next within Search Window", QKeySequence("F3")},
         {"mnuFontSize85", "Screen Font Size  8.5", {}},
         {"SetNoPromptSearch", "When Search Buffer  Full - Search to End ", {}},
         {"mnuExitTop", "Exit ", {}},

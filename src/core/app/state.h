@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/paths.h"
 #include "base/text.h"
 #include "config/settings.h"
 
@@ -59,8 +60,8 @@ struct AppState {
 
     // The results file of the last search that ended normally, and the work
     // file a search writes as it goes (both lower-cased, as always written).
-    std::string results_file() const { return ascii_lower(effective_temp_dir() + "\\temp.rmx"); }
-    std::string work_file() const { return ascii_lower(effective_temp_dir() + "\\temp.bak"); }
+    std::string results_file() const { return ascii_lower(join_path(effective_temp_dir(), "temp.rmx")); }
+    std::string work_file() const { return ascii_lower(join_path(effective_temp_dir(), "temp.bak")); }
 };
 
 }  // namespace rummix

@@ -76,6 +76,12 @@ std::string map_path(const std::string& program_path) {
     return out;
 }
 
+std::string join_path(const std::string& dir, const std::string& name) {
+    std::string joined = dir;
+    while (!joined.empty() && is_sep(joined.back())) joined.pop_back();
+    return joined + "/" + name;
+}
+
 bool File_Exists(const std::string& program_path) {
     std::string p = program_path;
     if (!p.empty() && p.back() == '\\') p.pop_back();

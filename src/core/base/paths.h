@@ -15,6 +15,11 @@ namespace rummix {
 // any other is relative to the current directory.
 std::string map_path(const std::string& program_path);
 
+// A directory and a name inside it, as the program builds its own paths:
+// joined with "/" (one separator, whatever the directory ends with), so the
+// boxes show real paths. An empty directory gives "/name".
+std::string join_path(const std::string& dir, const std::string& name);
+
 // Whether the file can be opened for reading: false for a missing file, a
 // directory, an empty name or an unreadable file. One trailing backslash is
 // dropped first. Never reports anything.

@@ -58,7 +58,7 @@ std::string two_digits(int n) {
 
 // Creates (or empties) dir\trash.txt and closes it again; false when that fails.
 bool probe_temp_dir(const std::string& dir) {
-    std::string host = map_path(dir + "\\trash.txt");
+    std::string host = map_path(join_path(dir, "trash.txt"));
     int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     return ::close(fd) == 0;

@@ -43,13 +43,13 @@ std::string directory_of(const std::string& host_path) {
 
 }  // namespace
 
-std::string config_path(const std::string& program_dir) { return program_dir + "\\RUMMIX.INI"; }
+std::string config_path(const std::string& program_dir) { return join_path(program_dir, "RUMMIX.INI"); }
 
 std::string bak_ini_message(const Error& e) { return common_error_message(e, kBakIniLocation); }
 
 Error Bak_ini(const std::string& program_dir) {
-    const std::string source = map_path(program_dir + "\\rummix.ini");
-    const std::string backup = map_path(program_dir + "\\rummix.bak");
+    const std::string source = map_path(join_path(program_dir, "rummix.ini"));
+    const std::string backup = map_path(join_path(program_dir, "rummix.bak"));
 
     int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return error_from_errno(errno);

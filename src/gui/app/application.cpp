@@ -36,11 +36,11 @@ bool Application::build_window() {
     form_ = form;
 
     connect(form, &Form1::closeRequested, this, &Application::exit_program);
-    QAction* command_line = form->action("mnuCommandLine");
+    QAction* command_line = form->action(name::mnuCommandLine);
     connect(command_line, &QAction::triggered, this, &Application::take_command_line_file);
     command_line->setEnabled(true);
-    for (const char* name : {"mnuExit", "mnuExitTop"}) {
-        QAction* exit = form->action(name);
+    for (const char* item : {name::mnuExit, name::mnuExitTop}) {
+        QAction* exit = form->action(item);
         connect(exit, &QAction::triggered, this, &Application::exit_program);
         exit->setEnabled(true);
     }

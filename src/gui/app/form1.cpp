@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include "app/names.h"
 #include "app/startup.h"
 
 namespace rummix {
@@ -103,7 +104,7 @@ QMenu* add_submenu(QMenu* parent, const char* name, const QString& caption) {
 }  // namespace
 
 Form1::Form1(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QLatin1String(name::Form1));
     setWindowTitle(QLatin1String(kMainCaption));
     // The form's own font is that of its client area; the menu bar and the
     // status bar keep the desktop's.
@@ -128,36 +129,34 @@ Form1::Form1(AppState& state, QWidget* parent) : QMainWindow(parent), state_(sta
 
 void Form1::build_controls(QWidget* c) {
     // SOURCE and TARGET files.
-    make_label(c, "Label1", QStringLiteral("TARGET File "), 960, 0, 1332, 252, false);
-    make_button(c, "ReDefTargetFile", QStringLiteral(">"), 240, 240, 252, 300);
-    make_box(c, "Target_FileNameBox", 480, 240, 2655, 285);
-    make_label(c, "Label6", QStringLiteral("SOURCE File "), 4200, 0, 1212, 252, false);
-    make_button(c, "ReDef_SourceFile", QStringLiteral(">"), 3480, 240, 252, 300);
-    make_box(c, "FileBox_Name", 3720, 240, 2655, 285);
-    make_label(c, "Label7", QStringLiteral("SOURCE File Date "), 6600, 0, 1812, 252, false);
-    set_colours(make_box(c, "file_Date_box", 6480, 240, 1812, 288), kGrey);
-    make_button(c, "Command2", QStringLiteral("Web"), 8520, 240, 735, 390);
+    make_label(c, name::Label1, QStringLiteral("TARGET File "), 960, 0, 1332, 252, false);
+    make_button(c, name::ReDefTargetFile, QStringLiteral(">"), 240, 240, 252, 300);
+    make_box(c, name::Target_FileNameBox, 480, 240, 2655, 285);
+    make_label(c, name::Label6, QStringLiteral("SOURCE File "), 4200, 0, 1212, 252, false);
+    make_button(c, name::ReDef_SourceFile, QStringLiteral(">"), 3480, 240, 252, 300);
+    make_box(c, name::FileBox_Name, 3720, 240, 2655, 285);
+    make_label(c, name::Label7, QStringLiteral("SOURCE File Date "), 6600, 0, 1812, 252, false);
+    set_colours(make_box(c, name::file_Date_box, 6480, 240, 1812, 288), kGrey);
+    make_button(c, name::Command2, QStringLiteral("Web"), 8520, 240, 735, 390);
 
     // Commands on the results.
-    make_button(c, "Command8", QStringLiteral("Append to"), 240, 600, 1332, 252);
-    make_button(c, "Cpy2Trgt", QStringLiteral("Copy to"), 1680, 600, 1452, 252);
-    make_button(c, "command1", QStringLiteral("Clear All"), 3360, 720, 855, 270);
-    make_button(c, "Print_Pad_text", QStringLiteral("Print"), 4320, 720, 735, 270);
-    make_button(c, "FileProcessingOptionMode", QStringLiteral("Mode"), 5160, 720, 735, 270);
-    make_button(c, "FastMode", QStringLiteral("Fast"), 8520, 720, 735, 270);
+    make_button(c, name::Command8, QStringLiteral("Append to"), 240, 600, 1332, 252);
+    make_button(c, name::Cpy2Trgt, QStringLiteral("Copy to"), 1680, 600, 1452, 252);
+    make_button(c, name::command1, QStringLiteral("Clear All"), 3360, 720, 855, 270);
+    make_button(c, name::Print_Pad_text, QStringLiteral("Print"), 4320, 720, 735, 270);
+    make_button(c, name::FileProcessingOptionMode, QStringLiteral("Mode"), 5160, 720, 735, 270);
+    make_button(c, name::FastMode, QStringLiteral("Fast"), 8520, 720, 735, 270);
 
     // Banks and their lights.
-    make_label(c, "Label9", QStringLiteral("Bank Select"), 7455, 720, 1005, 255, false);
+    make_label(c, name::Label9, QStringLiteral("Bank Select"), 7455, 720, 1005, 255, false);
     for (int b = 0; b < 4; ++b) {
         const int left = 7440 + 240 * b;
-        const QByteArray light = "BankLbl" + QByteArray::number(b + 1);
-        QLabel* l = make_label(c, light.constData(), QString(), left, 960, 255, 135, false);
+        QLabel* l = make_label(c, bank_light_name(b + 1).constData(), QString(), left, 960, 255, 135, false);
         l->setFrameStyle(QFrame::Box | QFrame::Plain);
         set_colours(l, b == 0 ? kGreenLight : kBlack);
         bank_lights_[b] = l;
 
-        const QByteArray select = "Bank" + QByteArray::number(b + 1) + "select";
-        QPushButton* s = make_button(c, select.constData(), QString::number(b + 1), left, 1080, 255, 735);
+        QPushButton* s = make_button(c, bank_select_name(b + 1).constData(), QString::number(b + 1), left, 1080, 255, 735);
         s->setStyleSheet(QStringLiteral("padding: 0px;"));
         connect(s, &QPushButton::clicked, this, [this, b] { select_bank(b + 1); });
     }
@@ -166,36 +165,35 @@ void Form1::build_controls(QWidget* c) {
     static const int lefts[5] = {120, 1560, 3000, 4440, 5880};
     for (int n = 1; n <= kFileButtons; ++n) {
         const int place_no = (n - 1) % 10;
-        const QByteArray name = "File" + QByteArray::number(n) + (n <= 20 ? "Button" : "button");
-        file_buttons_[n - 1] = make_button(c, name.constData(), QStringLiteral("File%1").arg(n),
+        file_buttons_[n - 1] = make_button(c, file_button_name(n).constData(), QStringLiteral("File%1").arg(n),
                                            lefts[place_no % 5], place_no < 5 ? 1080 : 1440, 1455, 375);
     }
 
-    QPushButton* go = make_button(c, "Command4", QStringLiteral("GO"), 8520, 1080, 732, 732);
+    QPushButton* go = make_button(c, name::Command4, QStringLiteral("GO"), 8520, 1080, 732, 732);
     set_colours(go, 0x00FFC0C0);
 
-    make_button(c, "Command3", QStringLiteral("Find1"), 1080, 1920, 735, 300);
-    make_button(c, "Command5", QStringLiteral("Find2"), 3600, 1920, 735, 300);
-    make_button(c, "Command6", QStringLiteral("Find3"), 6120, 1920, 735, 300);
+    make_button(c, name::Command3, QStringLiteral("Find1"), 1080, 1920, 735, 300);
+    make_button(c, name::Command5, QStringLiteral("Find2"), 3600, 1920, 735, 300);
+    make_button(c, name::Command6, QStringLiteral("Find3"), 6120, 1920, 735, 300);
 
     // The search terms.
-    QLabel* find = make_label(c, "Find_textWindow", QStringLiteral("FIND"), 120, 2280, 732, 372, true);
+    QLabel* find = make_label(c, name::Find_textWindow, QStringLiteral("FIND"), 120, 2280, 732, 372, true);
     find->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    make_box(c, "find_text", 600, 2280, 2070, 375);
-    make_label(c, "Label2", QStringLiteral("AND"), 2760, 2280, 435, 375, true)->setAlignment(Qt::AlignVCenter);
-    make_box(c, "also_Text1", 3240, 2280, 1815, 375);
-    make_label(c, "Label3", QStringLiteral("AND"), 5160, 2280, 435, 375, true)->setAlignment(Qt::AlignVCenter);
-    make_box(c, "Also_Text2", 5640, 2280, 1815, 375);
-    make_label(c, "Label4", QStringLiteral("NOT"), 7560, 2280, 435, 375, true)->setAlignment(Qt::AlignVCenter);
-    make_box(c, "And_Not1", 8040, 2280, 1590, 375);
+    make_box(c, name::find_text, 600, 2280, 2070, 375);
+    make_label(c, name::Label2, QStringLiteral("AND"), 2760, 2280, 435, 375, true)->setAlignment(Qt::AlignVCenter);
+    make_box(c, name::also_Text1, 3240, 2280, 1815, 375);
+    make_label(c, name::Label3, QStringLiteral("AND"), 5160, 2280, 435, 375, true)->setAlignment(Qt::AlignVCenter);
+    make_box(c, name::Also_Text2, 5640, 2280, 1815, 375);
+    make_label(c, name::Label4, QStringLiteral("NOT"), 7560, 2280, 435, 375, true)->setAlignment(Qt::AlignVCenter);
+    make_box(c, name::And_Not1, 8040, 2280, 1590, 375);
 
-    QLineEdit* header = make_box(c, "HeaderBar", 120, 2760, 10932, 396);
+    QLineEdit* header = make_box(c, name::HeaderBar, 120, 2760, 10932, 396);
     set_colours(header, kGrey);
-    make_box(c, "Text2", 1080, 2760, 2655, 285)->hide();
+    make_box(c, name::Text2, 1080, 2760, 2655, 285)->hide();
 
     // The Search Results Window.
     pad_text_ = new QPlainTextEdit(c);
-    pad_text_->setObjectName(QStringLiteral("Pad_text"));
+    pad_text_->setObjectName(QLatin1String(name::Pad_text));
     pad_text_->setLineWrapMode(QPlainTextEdit::NoWrap);
     pad_text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     pad_text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -205,7 +203,7 @@ void Form1::build_controls(QWidget* c) {
 
     // The status box, over the results window while in use.
     status_bar_ = new QPlainTextEdit(c);
-    status_bar_->setObjectName(QStringLiteral("Status_Bar"));
+    status_bar_->setObjectName(QLatin1String(name::Status_Bar));
     status_bar_->setReadOnly(true);
     status_bar_->setFont(sans_font(9.75));
     set_colours(status_bar_, 0x00008000, 0x00C0FFFF);
@@ -220,119 +218,119 @@ void Form1::build_controls(QWidget* c) {
 void Form1::build_menus() {
     QMenuBar* bar = menuBar();
 
-    QMenu* file = add_menu(bar, "mnuFile", QStringLiteral("File"));
-    add_item(file, "mnuAppendTarget", QStringLiteral("Append Search Results to Target"));
-    add_item(file, "mnuCopyTarget", QStringLiteral("CopySearch Results to Target"));
-    QMenu* file_sub = add_submenu(file, "mnuFileSub", QStringLiteral("File"));
-    add_item(file_sub, "mnuCommandLine", QStringLiteral("File  - Command  Line"));
-    add_item(file_sub, "mnuSelectSource", QStringLiteral("&Select Source File"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    add_item(file_sub, "mnuSelectTarget", QStringLiteral("Select &Target File"), QKeySequence(Qt::CTRL | Qt::Key_T));
-    add_item(file_sub, "mnuSourceLastResults", QStringLiteral("Source  File = Last Search Results File "));
-    add_item(file, "mnuMakeDirectory", QStringLiteral("Make Directory"));
-    add_item(file, "mnuPrint", QStringLiteral("&Print "), QKeySequence(Qt::CTRL | Qt::Key_P));
-    QMenu* send = add_submenu(file, "mnuSend", QStringLiteral("Send"));
-    add_item(send, "mnuSendWordText", QStringLiteral("Send Text Search Window --> MS Word"));
-    add_item(send, "mnuSendWordFile", QStringLiteral("Send File Created by Search --> MS Word"));
-    add_item(send, "mnuSendExcelText", QStringLiteral("Send Text Search Window--> MS Excel"));
-    add_item(send, "mnuSendExcelFile", QStringLiteral("Send File  Created by Search --> MS Excel"));
-    add_item(file, "mnuExit", QStringLiteral("Exit"));
+    QMenu* file = add_menu(bar, name::mnuFile, QStringLiteral("File"));
+    add_item(file, name::File_Append, QStringLiteral("Append Search Results to Target"));
+    add_item(file, name::File_Copy, QStringLiteral("CopySearch Results to Target"));
+    QMenu* file_sub = add_submenu(file, name::mnuFileSub, QStringLiteral("File"));
+    add_item(file_sub, name::mnuCommandLine, QStringLiteral("File  - Command  Line"));
+    add_item(file_sub, name::Select_Source_file, QStringLiteral("&Select Source File"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    add_item(file_sub, name::Select_Target_File, QStringLiteral("Select &Target File"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    add_item(file_sub, name::Filesubsearch, QStringLiteral("Source  File = Last Search Results File "));
+    add_item(file, name::mnuMakeDirectory, QStringLiteral("Make Directory"));
+    add_item(file, name::FilePrintOptions, QStringLiteral("&Print "), QKeySequence(Qt::CTRL | Qt::Key_P));
+    QMenu* send = add_submenu(file, name::FileSend, QStringLiteral("Send"));
+    add_item(send, name::msword_SendPadText, QStringLiteral("Send Text Search Window --> MS Word"));
+    add_item(send, name::MSWordSendTempRmx, QStringLiteral("Send File Created by Search --> MS Word"));
+    add_item(send, name::callMSExcelText, QStringLiteral("Send Text Search Window--> MS Excel"));
+    add_item(send, name::CallMSExcelFile, QStringLiteral("Send File  Created by Search --> MS Excel"));
+    add_item(file, name::mnuExit, QStringLiteral("Exit"));
 
-    QMenu* edit = add_menu(bar, "mnuEdit", QStringLiteral("Edit"));
-    add_item(edit, "mnuClearAll", QStringLiteral("Clear All"));
-    add_item(edit, "mnuCopy", QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    add_item(edit, "mnuEditIni", QStringLiteral("Edit Rummix INI file"));
-    add_item(edit, "mnuReReadIni", QStringLiteral("Re-Read RUMMIX.INI file"));
-    add_item(edit, "mnuPaste", QStringLiteral("Paste"));
-    add_item(edit, "mnuPasteTimeDate", QStringLiteral("Paste Time/Date"), QKeySequence(Qt::Key_F5));
-    add_item(edit, "mnuPasteTimeDateSource", QStringLiteral("Paste Time/Date/Source File Name"));
-    add_item(edit, "mnuSelectAll", QStringLiteral("Select All"));
+    QMenu* edit = add_menu(bar, name::mnuEdit, QStringLiteral("Edit"));
+    add_item(edit, name::EditMenu_Clr, QStringLiteral("Clear All"));
+    add_item(edit, name::Copy_Text, QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    add_item(edit, name::mnuEditIni, QStringLiteral("Edit Rummix INI file"));
+    add_item(edit, name::mnuReReadIni, QStringLiteral("Re-Read RUMMIX.INI file"));
+    add_item(edit, name::Paste_Text, QStringLiteral("Paste"));
+    add_item(edit, name::Paste_TimeDate, QStringLiteral("Paste Time/Date"), QKeySequence(Qt::Key_F5));
+    add_item(edit, name::mnuPasteTimeDateSource, QStringLiteral("Paste Time/Date/Source File Name"));
+    add_item(edit, name::Sel_All, QStringLiteral("Select All"));
 
-    QMenu* format = add_menu(bar, "mnuFormat", QStringLiteral("Format"));
-    QMenu* sizes = add_submenu(format, "mnuFontSizes", QStringLiteral("Screen Fonts Size"));
-    add_item(sizes, "mnuFontSize5", QStringLiteral("Screen Font Size 5"));
-    add_item(sizes, "mnuFontSize6", QStringLiteral("Screen Font Size 6"));
-    add_item(sizes, "mnuFontSize85", QStringLiteral("Screen Font Size  8.5"));
-    add_item(sizes, "mnuFontSize10", QStringLiteral("Screen Font Size 10"));
-    add_item(sizes, "mnuFontSize12", QStringLiteral("Screen Font Size 12"));
-    add_item(sizes, "mnuFontSize14", QStringLiteral("Screen Font Size 14"));
-    add_item(sizes, "mnuFontSize16", QStringLiteral("Screen Font Size 16"));
-    QMenu* faces = add_submenu(format, "mnuFontFaces", QStringLiteral("Screen Font Face"));
-    add_item(faces, "mnuFontArial", QStringLiteral("Screen Font Arial"));
-    add_item(faces, "mnuFontCourier", QStringLiteral("Screen Font Courier New"));
-    add_item(faces, "mnuFontTimes", QStringLiteral("Screen Font Times, New Roman"));
+    QMenu* format = add_menu(bar, name::mnuFormat, QStringLiteral("Format"));
+    QMenu* sizes = add_submenu(format, name::mnuFontSizes, QStringLiteral("Screen Fonts Size"));
+    add_item(sizes, name::mnuFontSize5, QStringLiteral("Screen Font Size 5"));
+    add_item(sizes, name::mnuFontSize6, QStringLiteral("Screen Font Size 6"));
+    add_item(sizes, name::mnuFontSize85, QStringLiteral("Screen Font Size  8.5"));
+    add_item(sizes, name::mnuFontSize10, QStringLiteral("Screen Font Size 10"));
+    add_item(sizes, name::mnuFontSize12, QStringLiteral("Screen Font Size 12"));
+    add_item(sizes, name::mnuFontSize14, QStringLiteral("Screen Font Size 14"));
+    add_item(sizes, name::mnuFontSize16, QStringLiteral("Screen Font Size 16"));
+    QMenu* faces = add_submenu(format, name::mnuFontFaces, QStringLiteral("Screen Font Face"));
+    add_item(faces, name::mnuFontArial, QStringLiteral("Screen Font Arial"));
+    add_item(faces, name::mnuFontCourier, QStringLiteral("Screen Font Courier New"));
+    add_item(faces, name::mnuFontTimes, QStringLiteral("Screen Font Times, New Roman"));
 
-    QMenu* search = add_menu(bar, "mnuSearch", QStringLiteral("Search"));
-    add_item(search, "mnuFind1", QStringLiteral("Find 1 within Search Window"), QKeySequence(Qt::SHIFT | Qt::Key_F1));
-    add_item(search, "mnuFind2", QStringLiteral("Find 2  within Search Window"), QKeySequence(Qt::SHIFT | Qt::Key_F2));
-    add_item(search, "mnuFind3", QStringLiteral("Find 3 within Search Window"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
-    add_item(search, "mnuFindNext", QStringLiteral("Find Next within Search Window"), QKeySequence(Qt::Key_F3));
-    add_item(search, "SetNoPromptSearch", QStringLiteral("When Search Buffer  Full - Search to End "));
-    add_item(search, "Set_PromptSearch", QStringLiteral("When  Search Buffer Full - Prompt  Action"));
+    QMenu* search = add_menu(bar, name::PadText_Search, QStringLiteral("Search"));
+    add_item(search, name::Text_Find, QStringLiteral("Find 1 within Search Window"), QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    add_item(search, name::AlsoFind_text2, QStringLiteral("Find 2  within Search Window"), QKeySequence(Qt::SHIFT | Qt::Key_F2));
+    add_item(search, name::AlsoFind_text3, QStringLiteral("Find 3 within Search Window"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    add_item(search, name::Text_FindNext, QStringLiteral("Find Next within Search Window"), QKeySequence(Qt::Key_F3));
+    add_item(search, name::SetNoPromptSearch, QStringLiteral("When Search Buffer  Full - Search to End "));
+    add_item(search, name::Set_PromptSearch, QStringLiteral("When  Search Buffer Full - Prompt  Action"));
 
-    QMenu* options = add_menu(bar, "mnuOptions", QStringLiteral("Options"));
-    add_item(options, "mnuCallTips", QStringLiteral("Call Tips WINDOW"));
-    add_item(options, "mnuEnableTips", QStringLiteral("Enable Tips of the Day"));
-    add_item(options, "mnuDefineBrowser", QStringLiteral("Define Web Browser"));
-    add_item(options, "Option_Endings", QStringLiteral("Define Sentence Endings"));
-    QMenu* prefs = add_submenu(options, "mnuPreferences", QStringLiteral("Preferences"));
-    QMenu* colour = add_submenu(prefs, "mnuColor", QStringLiteral("Color"));
-    add_item(colour, "mnuBackBlue", QStringLiteral("Background Blue"));
-    add_item(colour, "mnuBackGreen", QStringLiteral("Background Green"));
-    add_item(colour, "mnuBackOrange", QStringLiteral("Background Orange"));
-    add_item(colour, "mnuBackYellow", QStringLiteral("Background Yellow"));
-    add_item(prefs, "mnuWebOptions", QStringLiteral("Define Web Search Options"));
-    add_item(prefs, "mnuWordPath", QStringLiteral("Define Winword's Path"));
-    add_item(prefs, "mnuExcelPath", QStringLiteral("Define Excel's Path"));
-    add_item(prefs, "mnuDefineTempDir", QStringLiteral("Define Temp File Directory"));
-    add_item(prefs, "mnuScreenPercent", QStringLiteral("Set a Percent Screen Size"));
-    add_item(options, "Opt_FileProccessing", QStringLiteral("Processing File Options"));
+    QMenu* options = add_menu(bar, name::mnuOptions, QStringLiteral("Options"));
+    add_item(options, name::Option_TipsShow, QStringLiteral("Call Tips WINDOW"));
+    add_item(options, name::OptionShowTips, QStringLiteral("Enable Tips of the Day"));
+    add_item(options, name::definebrowser, QStringLiteral("Define Web Browser"));
+    add_item(options, name::Option_Endings, QStringLiteral("Define Sentence Endings"));
+    QMenu* prefs = add_submenu(options, name::mnuPreferences, QStringLiteral("Preferences"));
+    QMenu* colour = add_submenu(prefs, name::mnuColor, QStringLiteral("Color"));
+    add_item(colour, name::mnuBackBlue, QStringLiteral("Background Blue"));
+    add_item(colour, name::mnuBackGreen, QStringLiteral("Background Green"));
+    add_item(colour, name::mnuBackOrange, QStringLiteral("Background Orange"));
+    add_item(colour, name::mnuBackYellow, QStringLiteral("Background Yellow"));
+    add_item(prefs, name::DefineWebSearchOptions, QStringLiteral("Define Web Search Options"));
+    add_item(prefs, name::Preference_Define_WhereIs_Winword, QStringLiteral("Define Winword's Path"));
+    add_item(prefs, name::Preference_Define_WhereIs_Excel, QStringLiteral("Define Excel's Path"));
+    add_item(prefs, name::mnuDefineTempDir, QStringLiteral("Define Temp File Directory"));
+    add_item(prefs, name::mnuScreenPercent, QStringLiteral("Set a Percent Screen Size"));
+    add_item(options, name::Opt_FileProccessing, QStringLiteral("Processing File Options"));
 
-    QMenu* rummix = add_menu(bar, "mnuRummix", QStringLiteral("Rummix"));
-    add_item(rummix, "mnuBrowseHome", QStringLiteral("Browse Rummix's Home Page"));
-    add_item(rummix, "mnuBrowseSearchables", QStringLiteral("Browse Rummix Searchables"));
+    QMenu* rummix = add_menu(bar, name::RummixHomePage, QStringLiteral("Rummix"));
+    add_item(rummix, name::BrowseRummix, QStringLiteral("Browse Rummix's Home Page"));
+    add_item(rummix, name::BrowseSearchables, QStringLiteral("Browse Rummix Searchables"));
 
     // The help topics, in menu order; each opens its topic of the help file.
-    QMenu* help = add_menu(bar, "Help_Menu", QStringLiteral("Help"));
-    add_item(help, "mnuHelpRummix", QStringLiteral("Rummix"));
-    add_item(help, "Apnd2trgt", QStringLiteral("Append to Target"));
-    add_item(help, "Help_BankSelect", QStringLiteral("Bank Select Buttons"));
-    add_item(help, "Help_Command_Line", QStringLiteral("Command Line File "));
-    add_item(help, "helpBookmarks", QStringLiteral("Browsing HTM Bookmarks Files"));
-    add_item(help, "Copy2Trgt", QStringLiteral("Copy to Traget"));
-    add_item(help, "Help_CSV", QStringLiteral("Comma Delimited Mode"));
-    add_item(help, "HelpDragDropSourceTarget", QStringLiteral("Drag and Drop Target && Source Files"));
-    QMenu* fav = add_submenu(help, "Help_Favorite_ButtonsMenu", QStringLiteral("Favorite File Buttons"));
-    add_item(fav, "Help_UseFileButtons", QStringLiteral("Use of Buttons"));
-    add_item(fav, "Help_FileButtonDragDrop", QStringLiteral("Drag /Drop Setup File Buttons"));
-    add_item(help, "Help_Results_Window", QStringLiteral("Find Results Window"));
-    add_item(help, "Help_Find_Parameters", QStringLiteral("Find  Parameters"));
-    add_item(help, "Help_Find123", QStringLiteral("Find 1, 2, and 3"));
-    add_item(help, "Help_HeaderText", QStringLiteral("Header Text"));
-    add_item(help, "Help_NewThisVersion", QStringLiteral("New this Version"));
-    add_item(help, "HelpOnPrint", QStringLiteral("Print"));
-    add_item(help, "Help_PrinterFonts", QStringLiteral("Printer Fonts"));
-    add_item(help, "Help_Printer_Setup", QStringLiteral("Printer Select"));
-    add_item(help, "Help_Screen_Size", QStringLiteral("Screen Size Options"));
-    add_item(help, "HelpSearchResultsWindow", QStringLiteral("Search Results Window"));
-    add_item(help, "HelpSearchTheWeb", QStringLiteral("Search the Web (Web Button)"));
-    add_item(help, "Help_SentenceEdings", QStringLiteral("Sentence Ending Options"));
-    add_item(help, "Help_SentenceMode", QStringLiteral("Sentence Mode Operation"));
-    add_item(help, "Help_Source_File", QStringLiteral("Source File"));
-    add_item(help, "Help_Sub_Search", QStringLiteral("Sub Search the Lines Found"));
-    add_item(help, "Help_Target_File", QStringLiteral("Target File"));
-    add_item(help, "HelpTips", QStringLiteral("Tips of the Day"));
-    add_item(help, "Help_Right_Mouse_Click", QStringLiteral("Right Mouse Click Key Help"));
-    add_item(help, "WelbHelpPages", QStringLiteral("Web Help Pages"));
-    add_item(help, "mnuAbout", QStringLiteral("About"));
+    QMenu* help = add_menu(bar, name::Help_Menu, QStringLiteral("Help"));
+    add_item(help, name::Rummix, QStringLiteral("Rummix"));
+    add_item(help, name::Apnd2trgt, QStringLiteral("Append to Target"));
+    add_item(help, name::Help_BankSelect, QStringLiteral("Bank Select Buttons"));
+    add_item(help, name::Help_Command_Line, QStringLiteral("Command Line File "));
+    add_item(help, name::helpBookmarks, QStringLiteral("Browsing HTM Bookmarks Files"));
+    add_item(help, name::Copy2Trgt, QStringLiteral("Copy to Traget"));
+    add_item(help, name::Help_CSV, QStringLiteral("Comma Delimited Mode"));
+    add_item(help, name::HelpDragDropSourceTarget, QStringLiteral("Drag and Drop Target && Source Files"));
+    QMenu* fav = add_submenu(help, name::Help_Favorite_ButtonsMenu, QStringLiteral("Favorite File Buttons"));
+    add_item(fav, name::Help_UseFileButtons, QStringLiteral("Use of Buttons"));
+    add_item(fav, name::Help_FileButtonDragDrop, QStringLiteral("Drag /Drop Setup File Buttons"));
+    add_item(help, name::Help_Results_Window, QStringLiteral("Find Results Window"));
+    add_item(help, name::Help_Find_Parameters, QStringLiteral("Find  Parameters"));
+    add_item(help, name::Help_Find123, QStringLiteral("Find 1, 2, and 3"));
+    add_item(help, name::Help_HeaderText, QStringLiteral("Header Text"));
+    add_item(help, name::Help_NewThisVersion, QStringLiteral("New this Version"));
+    add_item(help, name::HelpOnPrint, QStringLiteral("Print"));
+    add_item(help, name::Help_PrinterFonts, QStringLiteral("Printer Fonts"));
+    add_item(help, name::Help_Printer_Setup, QStringLiteral("Printer Select"));
+    add_item(help, name::Help_Screen_Size, QStringLiteral("Screen Size Options"));
+    add_item(help, name::HelpSearchResultsWindow, QStringLiteral("Search Results Window"));
+    add_item(help, name::HelpSearchTheWeb, QStringLiteral("Search the Web (Web Button)"));
+    add_item(help, name::Help_SentenceEdings, QStringLiteral("Sentence Ending Options"));
+    add_item(help, name::Help_SentenceMode, QStringLiteral("Sentence Mode Operation"));
+    add_item(help, name::Help_Source_File, QStringLiteral("Source File"));
+    add_item(help, name::Help_Sub_Search, QStringLiteral("Sub Search the Lines Found"));
+    add_item(help, name::Help_Target_File, QStringLiteral("Target File"));
+    add_item(help, name::HelpTips, QStringLiteral("Tips of the Day"));
+    add_item(help, name::Help_Right_Mouse_Click, QStringLiteral("Right Mouse Click Key Help"));
+    add_item(help, name::WelbHelpPages, QStringLiteral("Web Help Pages"));
+    add_item(help, name::About, QStringLiteral("About"));
 
     QAction* exit_top = bar->addAction(QStringLiteral("Exit "));
-    exit_top->setObjectName(QStringLiteral("mnuExitTop"));
+    exit_top->setObjectName(QLatin1String(name::mnuExitTop));
     exit_top->setEnabled(false);
 }
 
 void Form1::build_status_bar() {
     QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setObjectName(QLatin1String(name::StatusBar1));
     bar->setSizeGripEnabled(false);
     // The panels keep their own widths; what does not fit the window is cut
     // off at its right edge rather than widening the window.
@@ -364,10 +362,28 @@ void Form1::set_panel(int n, const QString& text, int width_twips) {
     }
 }
 
-QLineEdit* Form1::line_edit(const char* name) const { return findChild<QLineEdit*>(QLatin1String(name)); }
-QPushButton* Form1::button(const char* name) const { return findChild<QPushButton*>(QLatin1String(name)); }
-QLabel* Form1::label(const char* name) const { return findChild<QLabel*>(QLatin1String(name)); }
-QAction* Form1::action(const char* name) const { return findChild<QAction*>(QLatin1String(name)); }
+namespace {
+
+// A control or item the window does not have is a fault in the program, not
+// a feature to switch off quietly: stop at once and name it.
+template <typename T>
+T* must_find(const QObject* owner, const char* object_name) {
+    T* found = owner->findChild<T*>(QLatin1String(object_name));
+    if (!found) qFatal("Form1 has no %s named \"%s\"", T::staticMetaObject.className(), object_name);
+    return found;
+}
+
+}  // namespace
+
+QLineEdit* Form1::line_edit(const char* n) const { return must_find<QLineEdit>(this, n); }
+QPushButton* Form1::button(const char* n) const { return must_find<QPushButton>(this, n); }
+QLabel* Form1::label(const char* n) const { return must_find<QLabel>(this, n); }
+QAction* Form1::action(const char* n) const { return must_find<QAction>(this, n); }
+QMenu* Form1::menu(const char* n) const { return must_find<QMenu>(this, n); }
+
+QByteArray file_button_name(int n) { return "File" + QByteArray::number(n) + (n <= 20 ? "Button" : "button"); }
+QByteArray bank_light_name(int b) { return "BankLbl" + QByteArray::number(b); }
+QByteArray bank_select_name(int b) { return "Bank" + QByteArray::number(b) + "select"; }
 
 void Form1::select_bank(int b) {
     if (b < 1 || b > 4) return;

@@ -3,14 +3,17 @@
 // bar with all its items, the status bar with its eight panels, and the bank
 // select buttons. Controls and actions carry their program names as
 // objectName, so features find them with findChild.
+#include <QByteArray>
 #include <QMainWindow>
 #include <cstdint>
 
+#include "app/names.h"
 #include "app/state.h"
 
 class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -26,6 +29,13 @@ QColor colour_from_bgr(std::uint32_t bgr);
 // The stand-in for the design's "MS Sans Serif" at a point size.
 QFont sans_font(double point_size, bool bold = true);
 
+// The numbered names: file buttons File1Button..File20Button and
+// File21button..File40button, bank lights BankLbl1..4, bank buttons
+// Bank1select..Bank4select.
+QByteArray file_button_name(int n);
+QByteArray bank_light_name(int b);
+QByteArray bank_select_name(int b);
+
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -33,10 +43,13 @@ public:
 
     QPlainTextEdit* pad_text() const { return pad_text_; }
     QPlainTextEdit* status_box() const { return status_bar_; }
+    // Lookups by objectName (app/names.h lists the names); a name the window
+    // does not have ends the program with a message naming it.
     QLineEdit* line_edit(const char* name) const;
     QPushButton* button(const char* name) const;
     QLabel* label(const char* name) const;
     QAction* action(const char* name) const;
+    QMenu* menu(const char* name) const;
 
     // The button of file slot n (1..40).
     QPushButton* file_button(int n) const { return file_buttons_[n - 1]; }

@@ -93,7 +93,7 @@ bool run_startup(Form1& form, AppState& state, Desktop& desktop) {
     state.run_dir = run_dir;
     state.program_dir = program_directory_from(found.found_dir);
     state.system_temp_dir = trim(found.system_temp_dir);
-    state.config_file = state.program_dir + "\\RUMMIX.INI";
+    state.config_file = join_path(state.program_dir, "RUMMIX.INI");
 
     // The configuration is read under the start-up's own location text.
     state.location_text = kLoadLocation;
