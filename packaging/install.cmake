@@ -32,13 +32,12 @@ set(CPACK_PACKAGE_NAME rummix)
 set(CPACK_PACKAGE_VENDOR "Rummix developers")
 set(CPACK_PACKAGE_CONTACT "Rummix developers <rummix@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Finds lines in large text files")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Finds lines in large text files
- Rummix shows every line (record) of a text file that holds up to three
- search terms and not a fourth, in text, sentence or comma-delimited mode,
- with forty favourite file buttons, results that can be copied to a target
- file, printed or sent on, and web searches for the terms.
- .
- The package also holds rummix-find, the same search from a terminal.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Rummix shows every line (record) of a text file that holds up to three
+search terms and not a fourth, in text, sentence or comma-delimited mode,
+with forty favourite file buttons, results that can be copied to a target
+file, printed or sent on, and web searches for the terms.
+
+The package also holds rummix-find, the same search from a terminal.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -34,7 +34,7 @@ struct Fixture {
         dir = root.path() + QStringLiteral("/RunDir");
         QDir().mkpath(dir);
         desktop.program_dir = dir;
-        desktop.environment = {QStringLiteral("HOME=/home/user"), QStringLiteral("PATH=/bin")};
+        desktop.environment = {QStringLiteral("HOME=/nonexistent/home/user"), QStringLiteral("PATH=/bin")};
     }
     void write(const QString& name, const QByteArray& content) {
         QFile f(dir + QLatin1Char('/') + name);
@@ -65,6 +65,7 @@ class TestMainWindow : public QObject {
 private slots:
     void startsWithoutConfiguration();
     void readsConfigurationFromUpperCasedDirectory();
+    void installedProgramUsesPerUserDirectory();
     void configurationErrorsAreReportedAndStartUpGoesOn();
     void unwritableTempDirectoryEndsProgram();
     void screenPercentSizesAndPlacesWindow();
@@ -135,6 +136,31 @@ void TestMainWindow::readsConfigurationFromUpperCasedDirectory() {
     QCOMPARE(QFontInfo(f.form().pad_text()->font()).family(), QStringLiteral("Liberation Sans"));
     QCOMPARE(f.form().file_button(1)->text(), QStringLiteral("PHONE"));
     QCOMPARE(f.form().file_button(12)->text(), QStringLiteral("ARCHIVE.20"));
+}
+
+// Run from <prefix>/bin without a configuration beside it: the per-user
+// directory is made from the shipped files in <prefix>/share/rummix and
+// serves as the program directory.
+void TestMainWindow::installedProgramUsesPerUserDirectory() {
+    Fixture f;
+    const QString shipped = f.root.path() + QStringLiteral("/share/rummix");
+    QVERIFY(QDir().mkpath(shipped));
+    QFile ini(shipped + QStringLiteral("/RUMMIX.INI"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("RUMMIX32 shipped\r\nBACKGROUND_COLOR_CHOICE = LIGHT YELLOW\r\n");
+    ini.close();
+    const QString home = f.root.path() + QStringLiteral("/Home");
+    QVERIFY(QDir().mkpath(home));
+    f.desktop.environment = {QStringLiteral("HOME=") + home, QStringLiteral("PATH=/bin")};
+    QVERIFY(f.start());
+
+    const QString user_dir = home + QStringLiteral("/.config/rummix");
+    QCOMPARE(f.prompts(), QStringList());
+    QVERIFY(QFile::exists(user_dir + QStringLiteral("/RUMMIX.INI")));
+    QCOMPARE(QString::fromStdString(f.app->state().program_dir), user_dir.toUpper());
+    QCOMPARE(f.panel(7), QStringLiteral("Path: ") + user_dir.toUpper());
+    QCOMPARE(f.box("Target_FileNameBox"), user_dir.toLower() + QStringLiteral("\\save.rmx"));
+    QCOMPARE(f.form().background(), 0x00C0FFFFu);  // read from the seeded copy
 }
 
 void TestMainWindow::configurationErrorsAreReportedAndStartUpGoesOn() {

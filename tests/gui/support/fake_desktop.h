@@ -44,7 +44,8 @@ public:
     double now = 3600.0;                // timer(); tests move it
     QString date = QStringLiteral("12-16-2026");
     QString time = QStringLiteral("10:20:30");
-    QStringList environment{QStringLiteral("HOME=/home/user"), QStringLiteral("TEMP=/tmp")};
+    // A home that does not exist, so no start-up makes a per-user directory.
+    QStringList environment{QStringLiteral("HOME=/nonexistent/home/user"), QStringLiteral("TEMP=/tmp")};
     QString program_dir = QStringLiteral("/opt/rummix");
     QString cmdline;
     QString clipboard;
