@@ -159,7 +159,7 @@ void TestMainWindow::installedProgramUsesPerUserDirectory() {
     QVERIFY(QFile::exists(user_dir + QStringLiteral("/RUMMIX.INI")));
     QCOMPARE(QString::fromStdString(f.app->state().program_dir), user_dir.toUpper());
     QCOMPARE(f.panel(7), QStringLiteral("Path: ") + user_dir.toUpper());
-    QCOMPARE(f.box("Target_FileNameBox"), user_dir.toLower() + QStringLiteral("\\save.rmx"));
+    QCOMPARE(f.box("Target_FileNameBox"), user_dir.toLower() + QStringLiteral("/save.rmx"));
     QCOMPARE(f.form().background(), 0x00C0FFFFu);  // read from the seeded copy
 }
 

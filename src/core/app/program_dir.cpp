@@ -141,11 +141,11 @@ bool seed_user_directory(const std::string& user_dir, const std::string& data_di
     return true;
 }
 
-bool has_config(const std::string& dir) { return File_Exists(dir + "\\rummix.ini"); }
+bool has_config(const std::string& dir) { return File_Exists(join_path(dir, "rummix.ini")); }
 
 bool config_writable(const std::string& dir) {
     const std::string host_dir = map_path(dir);
-    const std::string host_config = map_path(dir + "\\rummix.ini");
+    const std::string host_config = map_path(join_path(dir, "rummix.ini"));
     return ::access(host_dir.c_str(), W_OK | X_OK) == 0 && ::access(host_config.c_str(), W_OK) == 0;
 }
 
