@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -70,7 +71,8 @@ bool write_all(int fd, const char* data, ssize_t n) {
 }
 
 // Copies from to a temporary file in dir, then links it under to: link()
-// never replaces an existing entry, and to appears only once it is whole.
+// never replaces an existing entry, and to appears only once it is whole. On
+// a file system without hard links the copy is renamed with the same promise.
 void copy_without_replacing(const std::string& from, const std::string& dir, const std::string& to) {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return;
@@ -98,7 +100,8 @@ void copy_without_replacing(const std::string& from, const std::string& dir, con
     ok = ::fsync(out) == 0 && ok;
     ok = ::close(out) == 0 && ok;
     ::close(in);
-    if (ok) (void)::link(temp.c_str(), to.c_str());
+    if (ok && ::link(temp.c_str(), to.c_str()) != 0 && errno != EEXIST)
+        (void)::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
     ::unlink(temp.c_str());
 }
 
