@@ -196,6 +196,19 @@ TEST(FindSearch, SentenceMode) {
     EXPECT_EQ(all.out, read_file(src));
 }
 
+// A Windows-1252 file with a UTF-8 line in it, searched with terms given in
+// UTF-8: the letters match whatever their case; Text mode writes the source's
+// bytes, Sentence mode its upper case in the line's own encoding.
+TEST(FindSearch, EightBitFileWithUtf8Terms) {
+    TempDir d;
+    const std::string src = d.write("old.txt", "Un caf\xE9 noir.\r\nTh\xE9 vert.\r\nCaf\xC3\xA9 cr\xC3\xA8me.\r\n");
+    EXPECT_EQ(find({"--find", "CAFÉ", src}).out, "Un caf\xE9 noir.\r\nCaf\xC3\xA9 cr\xC3\xA8me.\r\n");
+    EXPECT_EQ(find({"--find", "thé", src}).out, "Th\xE9 vert.\r\n");
+    EXPECT_EQ(find({"--mode", "sentence", "--find", "Café", src}).out,
+              "Line = 1\r\nUN CAF\xC9 NOIR.\r\n\r\nLine = 3\r\nCAFÉ CRÈME.\r\n\r\n");
+    EXPECT_EQ(find({"--find", "σ", src}).status, 1);
+}
+
 TEST(FindSearch, CsvModeLaysOutColumnsAndReportsBlankLines) {
     TempDir d;
     const std::string src = d.write("data.csv", "ab,c,d\r\nabc,de,f\r\nx\r\n\r\nno commas here\r\n");

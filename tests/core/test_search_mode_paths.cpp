@@ -267,3 +267,54 @@ TEST(ModePaths, TinySlicesStillAdvance) {
     EXPECT_EQ(run.lines_searched(), 20001);
     EXPECT_EQ(sink.all(), "Line = 1\r\nZANZIBAR.\r\n\r\n");  // the second record never ends
 }
+
+// An 8-bit (Windows-1252) file beside UTF-8 lines, with lines that mix both,
+// the bytes the code page leaves undefined and NUL bytes: in every mode the
+// quick passage gives what the plain path gives, at every vector level; the
+// results keep the source's bytes, and Sentence mode upper-cases the 8-bit
+// letters within the code page.
+TEST(ModePaths, EightBitTextOnEveryPath) {
+    TempDir d;
+    const char* const pieces[] = {"caf\xE9", "CAF\xC9", "caf\xC3\xA9", "na\xEFve", "M\xFC" "ller", "Stra\xDF" "e",
+                                  "\xE9t\xE9", "\xC3\xA9t\xC3\xA9", "\xFF", "\x9C", "\x81", "\x8D\x90\x9D", " ",
+                                  " ", ",", ",", "word", "cat", ". ", ".", "\r\n", "\r\n", "\n", "\r",
+                                  "\xB5", "\xF3", "zanzibar"};
+    const std::string nul(1, '\0');
+    const std::string texts[] = {random_text(31, pieces, 5000), random_text(32, pieces, 3000) + nul + "caf\xE9."};
+    const Terms term_sets[] = {{"café", "", "", ""},    {"CAFÉ", "", "", ""},      {"été", "", "", "naïve"},
+                               {"müller", "ÿ", "", ""}, {"σ", "", "", ""},         {"œ", "", "", ""},
+                               {"cat", "", "", "é"},    {"zanzibar", "", "", ""}, {"µ", "", "", ""}};
+    for (int level = 0; level < scan::vector_levels(); ++level) {
+        scan::use_vector_level(level);
+        for (const std::string& text : texts)
+            for (const Terms& t : term_sets)
+                for (Mode mode : {Mode::Text, Mode::Sentence, Mode::Csv})
+                    for (std::size_t buffer : {5, 4096}) {
+                        SCOPED_TRACE(::testing::Message() << "level " << level << " find '" << t.find << "' mode "
+                                                          << static_cast<int>(mode) << " buffer " << buffer);
+                        LiveOptions live;
+                        live.mode = mode;
+                        live.status_interval = 7;
+                        Outcome slow = run_mode(d, text, t, live, buffer, false);
+                        Outcome fast = run_mode(d, text, t, live, buffer, true);
+                        EXPECT_EQ(fast, slow);
+                        if (t.find == "café" && mode == Mode::Text) {
+                            EXPECT_GT(slow.found, 100);
+                        }
+                    }
+    }
+    scan::use_vector_code(true);
+
+    // What comes out, on a small file.
+    LiveOptions sentence;
+    sentence.mode = Mode::Sentence;
+    const std::string file = "Un caf\xE9 noir.\r\nUn caf\xC3\xA9 cr\xC3\xA8me.\r\n\xE0 la M\xFC" "ller!\r\nfin.\r\n";
+    for (bool fast : {true, false}) {
+        EXPECT_EQ(run_mode(d, file, {"CAFÉ", "", "", ""}, sentence, 4096, fast).results,
+                  (std::vector<std::string>{"Line = 1\r\nUN CAF\xC9 NOIR.\r\n\r\n", "Line = 2\r\nUN CAFÉ CRÈME.\r\n\r\n"}));
+        EXPECT_EQ(run_mode(d, file, {"müller", "", "", ""}, sentence, 4096, fast).results,
+                  (std::vector<std::string>{"Line = 3\r\n\xC0 LA M\xDC" "LLER!\r\nFIN.\r\n\r\n"}));
+        EXPECT_EQ(run_mode(d, file, {"Café", "", "", ""}, LiveOptions{}, 4096, fast).results,
+                  (std::vector<std::string>{"Un caf\xE9 noir.\r\n", "Un caf\xC3\xA9 cr\xC3\xA8me.\r\n"}));
+    }
+}

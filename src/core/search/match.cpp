@@ -38,7 +38,7 @@ int byte_weight(unsigned char b) {
 Matcher::Matcher(const Terms& terms) {
     const std::string* src[4] = {&terms.find, &terms.and1, &terms.and2, &terms.not_term};
     for (int i = 0; i < 4; ++i) {
-        terms_[i] = to_upper(*src[i]);
+        terms_[i] = match_text(*src[i]);
         if (!src[i]->empty()) empty_ = false;
     }
     choose_candidates();
@@ -121,30 +121,28 @@ void Matcher::choose_finder() {
 
 void Matcher::choose_candidates() {
     // For each character of a required term, the first bytes of everything
-    // that upper-cases to it: a record without any of them cannot hold the term.
+    // that upper-cases to it, in UTF-8 and in Windows-1252: a record without
+    // any of them cannot hold the term.
     int best_weight = 0;
     for (int t = 0; t < 3; ++t) {
-        const std::string& term = terms_[t];
+        const std::string& term = terms_[t];  // valid UTF-8 (match_text)
         const auto* s = reinterpret_cast<const unsigned char*>(term.data());
         std::size_t i = 0;
         while (i < term.size()) {
             char32_t c;
             int len = decode_utf8(s + i, term.size() - i, c);
-            std::set<unsigned char> leads;
             if (len == 0) {
-                // A byte that is not UTF-8 could meet a byte of some upper-cased
-                // character: no use as a candidate.
                 ++i;
                 continue;
             }
-            {
+            std::set<unsigned char> leads;
+            std::vector<char32_t> forms = code_points_upper_to(c);
+            forms.push_back(c);
+            for (char32_t p : forms) {
                 char enc[4];
-                encode_utf8(c, enc);
+                encode_utf8(p, enc);
                 leads.insert(static_cast<unsigned char>(enc[0]));
-                for (char32_t p : code_points_upper_to(c)) {
-                    encode_utf8(p, enc);
-                    leads.insert(static_cast<unsigned char>(enc[0]));
-                }
+                if (int b = cp1252_byte(p); b >= 0) leads.insert(static_cast<unsigned char>(b));
             }
             i += static_cast<std::size_t>(len);
             if (leads.size() > 4) continue;
@@ -210,8 +208,14 @@ bool Matcher::test(std::string_view record) {
     }
     if (!may_match(record)) return false;
     scratch_.clear();
-    append_upper(record, scratch_);
+    append_match_text(record, scratch_);
     return test_upper(scratch_);
+}
+
+bool Matcher::upper_and_test(std::string_view record, std::string& upper) {
+    upper.clear();
+    if (append_upper(record, upper)) return test_upper(upper);
+    return test(record);
 }
 
 }  // namespace rummix::search

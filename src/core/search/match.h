@@ -2,7 +2,9 @@
 // The match test: a record is a result when it holds the FIND term and both
 // AND terms that were given and does not hold the NOT term; letter case is
 // ignored (see text_case.h) and no character has a special meaning. With all
-// four terms empty every record is a result.
+// four terms empty every record is a result. Terms and records are compared
+// as match text (append_match_text): a term typed in UTF-8 finds its letters
+// in a UTF-8 line and in a Windows-1252 line alike.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,10 +21,13 @@ public:
 
     bool empty_terms() const { return empty_; }
 
-    // Tests a record as read (upper-cases it into a scratch buffer).
+    // Tests a record as read (puts its match text into a scratch buffer).
     bool test(std::string_view record);
-    // Tests a record that is already upper case.
-    bool test_upper(std::string_view upper_record) const;
+    // Tests a record's match text (see append_match_text).
+    bool test_upper(std::string_view match_text) const;
+    // Tests a record as read and puts its upper case, in the record's own
+    // encoding, into upper (Sentence mode shows that).
+    bool upper_and_test(std::string_view record, std::string& upper);
 
     // Bytes of which every matching record holds at least one (1 to 4 of
     // them), so that records without any can be passed over unread; empty when

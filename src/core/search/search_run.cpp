@@ -447,10 +447,8 @@ struct SearchRun::Impl {
         if (!holds_period_ending(line) || !ends_record(line, live.endings)) return;
         bool match = false;
         if (matcher.may_match(gathered)) {
-            record_upper.clear();
-            append_upper(gathered, record_upper);
-            record_upper += CRLF;
-            match = matcher.test_upper(record_upper);
+            gathered += CRLF;
+            match = matcher.upper_and_test(gathered, record_upper);
         }
         gathered.clear();
         record_started = false;

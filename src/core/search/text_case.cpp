@@ -97,13 +97,25 @@ int encode_utf8(char32_t c, char* out) {
     return 4;
 }
 
-void append_upper(std::string_view text, std::string& out) {
+namespace {
+
+// Windows-1252 for the bytes 0x80..0x9F; 0xA0..0xFF are the Latin-1 code points.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// Upper-cases UTF-8 text into out; false (out then holds part of it) at the
+// first byte that is not well-formed UTF-8.
+bool upper_utf8(std::string_view text, std::string& out) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     const std::size_t start = out.size();
     out.resize(start + n);  // upper case may grow a character; handled below
     char* w = out.data() + start;
     std::size_t i = 0;
+    bool valid = true;
     while (i < n) {
         // Sixteen ASCII bytes at a time.
         typedef unsigned char v16 __attribute__((vector_size(16)));
@@ -129,10 +141,9 @@ void append_upper(std::string_view text, std::string& out) {
         }
         char32_t c;
         int len = decode_utf8(s + i, n - i, c);
-        if (len == 0) {  // not UTF-8: the byte as it is
-            *w++ = static_cast<char>(b);
-            ++i;
-            continue;
+        if (len == 0) {
+            valid = false;
+            break;
         }
         char32_t u = upper_code_point(c);
         if (u == c) {
@@ -153,11 +164,89 @@ void append_upper(std::string_view text, std::string& out) {
         i += len;
     }
     out.resize(static_cast<std::size_t>(w - out.data()));
+    return valid;
 }
+
+// Each byte's upper case within Windows-1252.
+const std::array<unsigned char, 256>& cp1252_upper_table() {
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const int u = cp1252_byte(upper_code_point(cp1252_char(static_cast<unsigned char>(b))));
+            t[b] = static_cast<unsigned char>(u >= 0 ? u : b);
+        }
+        return t;
+    }();
+    return table;
+}
+
+void upper_cp1252(std::string_view line, std::string& out) {
+    const auto& t = cp1252_upper_table();
+    for (char ch : line) out += static_cast<char>(t[static_cast<unsigned char>(ch)]);
+}
+
+void match_text_cp1252(std::string_view line, std::string& out) {
+    char enc[4];
+    for (char ch : line) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80) {
+            out += kAsciiUpper[b];
+            continue;
+        }
+        out.append(enc, static_cast<std::size_t>(encode_utf8(upper_code_point(cp1252_char(b)), enc)));
+    }
+}
+
+// Text as UTF-8 where it is valid, whole; otherwise line by line, a line that
+// is not valid UTF-8 going to other (line ends are copied as they are).
+// Returns whether every line was UTF-8.
+template <class Other>
+bool by_lines(std::string_view text, std::string& out, Other other) {
+    const std::size_t start = out.size();
+    if (upper_utf8(text, out)) return true;
+    out.resize(start);
+    bool all = true;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", i);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(i, end - i);
+        const std::size_t at = out.size();
+        if (!upper_utf8(line, out)) {
+            out.resize(at);
+            other(line, out);
+            all = false;
+        }
+        while (end < text.size() && (text[end] == '\r' || text[end] == '\n')) out += text[end++];
+        i = end;
+    }
+    return all;
+}
+
+}  // namespace
+
+char32_t cp1252_char(unsigned char b) { return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b; }
+
+int cp1252_byte(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == c) return 0x80 + i;
+    return -1;
+}
+
+bool append_upper(std::string_view text, std::string& out) { return by_lines(text, out, upper_cp1252); }
 
 std::string to_upper(std::string_view text) {
     std::string out;
     append_upper(text, out);
+    return out;
+}
+
+void append_match_text(std::string_view text, std::string& out) { by_lines(text, out, match_text_cp1252); }
+
+std::string match_text(std::string_view text) {
+    std::string out;
+    append_match_text(text, out);
     return out;
 }
 
@@ -188,10 +277,27 @@ bool is_valid_utf8(std::string_view text) {
 }
 
 std::int64_t window_chars(std::string_view text) {
-    if (is_ascii(text) || !is_valid_utf8(text)) return static_cast<std::int64_t>(text.size());
+    if (is_ascii(text)) return static_cast<std::int64_t>(text.size());
+    // Line by line, as the window shows the text: code points of a UTF-8
+    // line, bytes of any other.
     std::int64_t count = 0;
-    for (unsigned char b : text)
-        if (!cont(b)) ++count;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", i);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(i, end - i);
+        if (is_valid_utf8(line)) {
+            for (unsigned char b : line)
+                if (!cont(b)) ++count;
+        } else {
+            count += static_cast<std::int64_t>(line.size());
+        }
+        while (end < text.size() && (text[end] == '\r' || text[end] == '\n')) {
+            ++count;
+            ++end;
+        }
+        i = end;
+    }
     return count;
 }
 

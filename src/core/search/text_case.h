@@ -1,8 +1,9 @@
 #pragma once
 // Letter case and character counts of the bytes a search reads. A source is
-// bytes: each well-formed UTF-8 sequence is one character, upper-cased by the
-// Unicode simple mapping; every other byte is a character of its own and only
-// ASCII letters change case.
+// bytes, judged line by line (CR and LF bytes part the lines): a line that is
+// valid UTF-8 is UTF-8 text, upper-cased by the Unicode simple mapping; any
+// other line is Windows-1252 text, so that a legacy file's letters change
+// case too. The results window shows each line the same way.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,9 +24,26 @@ int decode_utf8(const unsigned char* s, std::size_t n, char32_t& c);
 // Writes c as UTF-8 into out (room for 4 bytes); returns the length.
 int encode_utf8(char32_t c, char* out);
 
-// Appends the upper case of text to out.
-void append_upper(std::string_view text, std::string& out);
+// The character a Windows-1252 byte stands for. The five bytes the code page
+// leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the control
+// characters of the same number.
+char32_t cp1252_char(unsigned char b);
+// The Windows-1252 byte of a character, or -1 when the code page has none.
+int cp1252_byte(char32_t c);
+
+// Appends the upper case of text to out in the text's own encoding: UTF-8
+// lines by the Unicode simple mapping, Windows-1252 lines byte for byte
+// within the code page (a letter whose upper case the code page lacks, such
+// as ß or µ, stays as it is). Returns whether every line was UTF-8, in which
+// case what was appended is also the text's match text.
+bool append_upper(std::string_view text, std::string& out);
 std::string to_upper(std::string_view text);
+
+// Appends the text that the match test compares: the upper case of text as
+// UTF-8, Windows-1252 lines decoded first. Terms and records both go through
+// it, so a term typed in UTF-8 meets the same letters in either encoding.
+void append_match_text(std::string_view text, std::string& out);
+std::string match_text(std::string_view text);
 
 // Whether every byte is ASCII.
 bool is_ascii(std::string_view text);

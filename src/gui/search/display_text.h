@@ -1,8 +1,9 @@
 #pragma once
 // Result bytes as the results window shows them. Files are bytes; the window
 // shows text. Each line that is valid UTF-8 is shown as UTF-8, any other line
-// as Windows-1252, so a legacy file still reads sensibly. Line ends become the
-// window's "\n" (CR LF, and a stray CR or LF, each give one "\n").
+// as Windows-1252, as the match test reads them (search/text_case.h), so a
+// legacy file still reads sensibly. Line ends become the window's "\n" (CR
+// LF, and a stray CR or LF, each give one "\n").
 #include <QString>
 #include <string>
 #include <string_view>
