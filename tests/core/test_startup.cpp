@@ -117,6 +117,14 @@ TEST(Startup, StatusPanels) {
     }
     s.settings.auto_detect = true;
     EXPECT_EQ(startup_status_panels(s)[4].text, "Mode: Text/Auto");
+    // After a re-read the mode chosen before is still in force.
+    s.csv_mode = true;
+    EXPECT_EQ(startup_status_panels(s)[4].text, "Mode: CSV/Auto");
+    s.settings.auto_detect = false;
+    EXPECT_EQ(startup_status_panels(s)[4].text, "Mode: CSV");
+    s.csv_mode = false;
+    s.sentence_mode = true;
+    EXPECT_EQ(startup_status_panels(s)[4].text, "Mode: Sentence");
 }
 
 TEST(Startup, ColoursAndFaces) {

@@ -401,6 +401,7 @@ void TestMainWindow::rereadBuildsNewWindowAndCarriesSettings() {
     QCOMPARE(s.settings.buttons[1].header, std::string(" NAME PHONE"));
     QCOMPARE(s.source_path, std::string("/data/chosen.txt"));
     QVERIFY(s.csv_mode);
+    QCOMPARE(form.panel(5)->text(), QStringLiteral("Mode: CSV"));  // the mode in force
     // With a start value: given again.
     QCOMPARE(s.settings.status_interval, 50);
     QCOMPARE(s.current_bank, 1);

@@ -1,6 +1,8 @@
 // The search run as the main window drives it: GO/STOP, Enter, Fast/Show,
 // status texts, the results file and the failure path.
+#include <QCheckBox>
 #include <QDir>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -11,6 +13,7 @@
 #include "base/errors.h"
 #include "fake_desktop.h"
 #include "platform/qt_desktop.h"
+#include "search/fpoption.h"
 #include "search/search_controller.h"
 #include "test_form.h"
 
@@ -86,6 +89,7 @@ private slots:
     void elapsed_time_across_midnight();
     void desktop_timer_is_local_time_of_day();
     void in_the_main_window();
+    void waits_behind_dialogs();
 };
 
 void TestSearchRun::small_file() {
@@ -361,6 +365,69 @@ void TestSearchRun::in_the_main_window() {
              QStringLiteral("SEARCH STATUS:     Lines Searched:  3     %Done: 100    Time:     Lines Found:   2"));
     QCOMPARE(form.button("Command4")->text(), QStringLiteral("GO"));
     QCOMPARE(read_file(dir.filePath(QStringLiteral("temp.rmx"))), QByteArray("one cat\r\nthree CAT\r\n"));
+}
+
+// A dialog opened from the menus while a run goes on holds the run until it
+// closes; what it changed applies from the next line. File Processing Options
+// switches Text mode to Sentence mode, then Sentence Endings takes away the
+// only ending the lines have, so that no record ends after it.
+void TestSearchRun::waits_behind_dialogs() {
+    Bench b;
+    b.slow();
+    QByteArray src;
+    for (int i = 1; i <= 3000; ++i) src += "cat " + QByteArray::number(i) + "? yes. \r\n";
+    b.source(src);
+    b.state.endings = SentenceEndings{};
+    b.state.endings.period = false;  // the question mark ends these lines
+    auto* options = new QAction(&b.form);
+    options->setObjectName(QStringLiteral("Opt_FileProccessing"));
+    auto* endings = new QAction(&b.form);
+    endings->setObjectName(QStringLiteral("Option_Endings"));
+    attach_mode_dialogs(&b.form, b.state, b.desktop, [&] { b.search->settings_changed(); });
+    b.form.find->setText(QStringLiteral("cat"));
+
+    // Opens a dialog; its handler sees that nothing moves while the dialog
+    // is open (changes made in it included), then clicks its way out.
+    // Returns the lines in the window when the dialog opened.
+    auto pause_in = [&](QAction* item, std::function<void(QDialog*)> change) {
+        int at_open = -1;
+        b.desktop.modal_handlers.push_back([&](QDialog* dlg) {
+            at_open = b.pad_lines();
+            const QString text = b.form.pad->toPlainText();
+            QTest::qWait(150);
+            change(dlg);
+            QTest::qWait(150);
+            QCOMPARE(b.form.pad->toPlainText(), text);
+            QVERIFY(b.search->running());
+        });
+        item->trigger();
+        return at_open;
+    };
+    QSignalSpy ended(b.search, &SearchController::run_ended);
+    b.form.go->click();
+    QTRY_VERIFY_WITH_TIMEOUT(b.pad_lines() >= 100, 20000);
+    const int text_lines = pause_in(options, [](QDialog* dlg) {
+        dlg->findChild<QRadioButton*>(QStringLiteral("File_processing_Sentences"))->click();
+        dlg->findChild<QPushButton*>(QStringLiteral("OK_button"))->click();
+    });
+    QVERIFY(text_lines >= 100);
+    QTRY_VERIFY_WITH_TIMEOUT(b.pad_lines() >= text_lines + 3 * 100, 20000);
+    const int before_endings = pause_in(endings, [](QDialog* dlg) {
+        dlg->findChild<QCheckBox*>(QStringLiteral("Check3"))->setChecked(false);
+        dlg->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+    });
+    QVERIFY(ended.count() > 0 || ended.wait(20000));
+
+    // Lines 1 .. n as Text mode shows them, then one Sentence record a line
+    // up to the dialog that took its ending away.
+    QString want;
+    const int n = text_lines;
+    for (int i = 1; i <= n; ++i) want += QStringLiteral("cat %1? yes. \n").arg(i);
+    const int records = (before_endings - n) / 3;
+    for (int i = n + 1; i <= n + records; ++i) want += QStringLiteral("Line = %1\nCAT %1? YES. \n\n").arg(i);
+    QCOMPARE(b.form.pad->toPlainText(), want);
+    QCOMPARE(b.form.panel_texts().first(), QStringLiteral("Lines: 3000"));
+    QVERIFY(b.desktop.messages.empty());
 }
 
 QTEST_MAIN(TestSearchRun)

@@ -4,6 +4,7 @@
 
 #include "base/paths.h"
 #include "base/text.h"
+#include "search/processing_options.h"
 
 namespace rummix {
 
@@ -75,12 +76,17 @@ std::string startup_caption(const std::string& path) {
 }
 
 std::array<StatusPanel, 8> startup_status_panels(const AppState& state) {
+    // Panel 5 names the mode in force. A re-read keeps a Sentence or Comma
+    // Delimited mode chosen before it, named as the options dialog names it.
+    std::string mode = state.settings.auto_detect ? "Mode: Text/Auto" : "Mode: Text/Normal";
+    if (state.sentence_mode || state.csv_mode)
+        mode = processing_mode_text(state.sentence_mode, state.csv_mode, state.settings.auto_detect);
     return {{
         {"Lines: ", 1500},
         {"%Done: ", 1000},
         {"Time: ", 1200},
         {"Found:", 1700},
-        {state.settings.auto_detect ? "Mode: Text/Auto" : "Mode: Text/Normal", 1800},
+        {mode, 1800},
         {"Bank " + std::to_string(state.current_bank), 800},
         {"Path: " + state.program_dir, 4200},
         {"Temp: " + state.settings.temp_dir, 4200},

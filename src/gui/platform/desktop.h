@@ -23,29 +23,57 @@ public:
 
     virtual ~Desktop() = default;
 
+    // Every modal dialog of the program opens through the calls below, up to
+    // choose_printer: while one is open, modal_open() is true, so that work
+    // going on behind it (a search run) can wait until it closes.
+
     // A message box; an empty title means the program's title ("RUMMIX").
-    virtual int message_box(const QString& prompt, int buttons = OkOnly, const QString& title = {}) = 0;
+    int message_box(const QString& prompt, int buttons = OkOnly, const QString& title = {}) {
+        const ModalScope open(*this);
+        return run_message_box(prompt, buttons, title);
+    }
     // The text typed, or empty when cancelled.
-    virtual QString input_box(const QString& prompt, const QString& title = {},
-                              const QString& default_text = {}) = 0;
+    QString input_box(const QString& prompt, const QString& title = {}, const QString& default_text = {}) {
+        const ModalScope open(*this);
+        return run_input_box(prompt, title, default_text);
+    }
 
     // Shows a dialog modally and returns its result (QDialog::Accepted/Rejected).
-    virtual int show_modal(QDialog* dialog) = 0;
-    // Shows a window without blocking its owner.
-    virtual void show_modeless(QWidget* window) = 0;
+    int show_modal(QDialog* dialog) {
+        const ModalScope open(*this);
+        return run_modal(dialog);
+    }
 
     // Common file dialogs. filter is "Description|pattern|Description|pattern";
     // index counts from 1. nullopt when cancelled.
-    virtual std::optional<QString> open_file(const QString& title, const QString& filter,
-                                             int filter_index, const QString& initial) = 0;
-    virtual std::optional<QString> save_file(const QString& title, const QString& filter,
-                                             int filter_index, const QString& initial) = 0;
+    std::optional<QString> open_file(const QString& title, const QString& filter, int filter_index,
+                                     const QString& initial) {
+        const ModalScope open(*this);
+        return run_file_dialog(false, title, filter, filter_index, initial);
+    }
+    std::optional<QString> save_file(const QString& title, const QString& filter, int filter_index,
+                                     const QString& initial) {
+        const ModalScope open(*this);
+        return run_file_dialog(true, title, filter, filter_index, initial);
+    }
     // Font dialog; fixed_pitch_only limits it to fixed-pitch faces.
-    virtual std::optional<QFont> choose_font(const QFont& initial, bool fixed_pitch_only) = 0;
+    std::optional<QFont> choose_font(const QFont& initial, bool fixed_pitch_only) {
+        const ModalScope open(*this);
+        return run_font_dialog(initial, fixed_pitch_only);
+    }
 
     // Printer dialog (no selection, no page numbers): chooses the printer for
     // later print jobs. False when cancelled.
-    virtual bool choose_printer() = 0;
+    bool choose_printer() {
+        const ModalScope open(*this);
+        return run_printer_dialog();
+    }
+
+    // Whether a modal dialog opened through these services is open now.
+    bool modal_open() const { return modal_depth_ > 0; }
+
+    // Shows a window without blocking its owner.
+    virtual void show_modeless(QWidget* window) = 0;
 
     virtual QString clipboard_text() = 0;
     virtual void set_clipboard_text(const QString& text) = 0;
@@ -73,6 +101,26 @@ public:
     virtual void set_busy_pointer(bool busy) = 0;
     // Ends the program without writing anything.
     virtual void end_program() = 0;
+
+protected:
+    // The modal dialogs themselves, as the public calls above describe them.
+    virtual int run_message_box(const QString& prompt, int buttons, const QString& title) = 0;
+    virtual QString run_input_box(const QString& prompt, const QString& title, const QString& default_text) = 0;
+    virtual int run_modal(QDialog* dialog) = 0;
+    virtual std::optional<QString> run_file_dialog(bool save, const QString& title, const QString& filter,
+                                                   int filter_index, const QString& initial) = 0;
+    virtual std::optional<QFont> run_font_dialog(const QFont& initial, bool fixed_pitch_only) = 0;
+    virtual bool run_printer_dialog() = 0;
+
+private:
+    struct ModalScope {
+        explicit ModalScope(Desktop& d) : desktop(d) { ++desktop.modal_depth_; }
+        ~ModalScope() { --desktop.modal_depth_; }
+        ModalScope(const ModalScope&) = delete;
+        ModalScope& operator=(const ModalScope&) = delete;
+        Desktop& desktop;
+    };
+    int modal_depth_ = 0;
 };
 
 }  // namespace rummix

@@ -30,14 +30,14 @@ QPrinter& QtDesktop::printer() {
     return *printer_;
 }
 
-bool QtDesktop::choose_printer() {
+bool QtDesktop::run_printer_dialog() {
     QPrintDialog dialog(&printer(), QApplication::activeWindow());
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     return dialog.exec() == QDialog::Accepted;
 }
 
-int QtDesktop::message_box(const QString& prompt, int buttons, const QString& title) {
+int QtDesktop::run_message_box(const QString& prompt, int buttons, const QString& title) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title.isEmpty() ? QStringLiteral("RUMMIX") : title);
     box.setText(QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -56,7 +56,7 @@ int QtDesktop::message_box(const QString& prompt, int buttons, const QString& ti
     }
 }
 
-QString QtDesktop::input_box(const QString& prompt, const QString& title, const QString& default_text) {
+QString QtDesktop::run_input_box(const QString& prompt, const QString& title, const QString& default_text) {
     bool ok = false;
     QString text = QInputDialog::getText(QApplication::activeWindow(),
                                          title.isEmpty() ? QStringLiteral("RUMMIX") : title, prompt,
@@ -64,7 +64,7 @@ QString QtDesktop::input_box(const QString& prompt, const QString& title, const 
     return ok ? text : QString();
 }
 
-int QtDesktop::show_modal(QDialog* dialog) { return dialog->exec(); }
+int QtDesktop::run_modal(QDialog* dialog) { return dialog->exec(); }
 
 void QtDesktop::show_modeless(QWidget* window) {
     window->show();
@@ -83,8 +83,8 @@ QStringList qt_name_filters(const QString& filter) {
     return out;
 }
 
-static std::optional<QString> run_file_dialog(bool save, const QString& title, const QString& filter,
-                                              int filter_index, const QString& initial) {
+std::optional<QString> QtDesktop::run_file_dialog(bool save, const QString& title, const QString& filter,
+                                                  int filter_index, const QString& initial) {
     QFileDialog dialog(QApplication::activeWindow(), title);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -99,17 +99,7 @@ static std::optional<QString> run_file_dialog(bool save, const QString& title, c
     return dialog.selectedFiles().first();
 }
 
-std::optional<QString> QtDesktop::open_file(const QString& title, const QString& filter, int filter_index,
-                                            const QString& initial) {
-    return run_file_dialog(false, title, filter, filter_index, initial);
-}
-
-std::optional<QString> QtDesktop::save_file(const QString& title, const QString& filter, int filter_index,
-                                            const QString& initial) {
-    return run_file_dialog(true, title, filter, filter_index, initial);
-}
-
-std::optional<QFont> QtDesktop::choose_font(const QFont& initial, bool fixed_pitch_only) {
+std::optional<QFont> QtDesktop::run_font_dialog(const QFont& initial, bool fixed_pitch_only) {
     bool ok = false;
     QFontDialog::FontDialogOptions options;
     if (fixed_pitch_only) options |= QFontDialog::MonospacedFonts;

@@ -12,16 +12,7 @@ class QtDesktop : public Desktop {
 public:
     QtDesktop();
     ~QtDesktop() override;
-    int message_box(const QString& prompt, int buttons, const QString& title) override;
-    QString input_box(const QString& prompt, const QString& title, const QString& default_text) override;
-    int show_modal(QDialog* dialog) override;
     void show_modeless(QWidget* window) override;
-    std::optional<QString> open_file(const QString& title, const QString& filter, int filter_index,
-                                     const QString& initial) override;
-    std::optional<QString> save_file(const QString& title, const QString& filter, int filter_index,
-                                     const QString& initial) override;
-    std::optional<QFont> choose_font(const QFont& initial, bool fixed_pitch_only) override;
-    bool choose_printer() override;
     QString clipboard_text() override;
     void set_clipboard_text(const QString& text) override;
     bool launch(const QString& program, const QStringList& arguments) override;
@@ -37,6 +28,15 @@ public:
 
     // The printer that print jobs use, as the printer dialog left it.
     QPrinter& printer();
+
+protected:
+    int run_message_box(const QString& prompt, int buttons, const QString& title) override;
+    QString run_input_box(const QString& prompt, const QString& title, const QString& default_text) override;
+    int run_modal(QDialog* dialog) override;
+    std::optional<QString> run_file_dialog(bool save, const QString& title, const QString& filter,
+                                           int filter_index, const QString& initial) override;
+    std::optional<QFont> run_font_dialog(const QFont& initial, bool fixed_pitch_only) override;
+    bool run_printer_dialog() override;
 
 private:
     std::unique_ptr<QPrinter> printer_;

@@ -26,6 +26,7 @@ constexpr const char* kFullWindowMessage =
     "Results Buffer Full -- Refine FIND Parameters!\r\n                  Search Terminated !";
 constexpr const char* kMeasuringNote = "Measuring CSV records for formatting.";
 constexpr double kSecondsPerDay = 86400.0;
+constexpr std::chrono::milliseconds kWaitBehindDialog(20);
 
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -292,6 +293,14 @@ void SearchController::open_file_for_search() {
 
 void SearchController::slice() {
     if (!run_ || in_dialog_) return;
+    // A modal dialog opened while the run goes on (an options dialog, a
+    // message box): the run waits behind it, looking again now and then, and
+    // takes up what it changed from the next line once it has closed.
+    if (desktop_.modal_open()) {
+        timer_->start(kWaitBehindDialog);
+        return;
+    }
+    timer_->setInterval(0);
     send_live_if_changed();
     const search::State st = run_->step(budget_);
     sink_->flush();

@@ -5,7 +5,7 @@
 
 namespace rummix::test {
 
-int FakeDesktop::message_box(const QString& prompt, int buttons, const QString& title) {
+int FakeDesktop::run_message_box(const QString& prompt, int buttons, const QString& title) {
     messages.push_back({prompt, buttons, title});
     if (message_answers.empty()) return Ok;
     int a = message_answers.front();
@@ -13,7 +13,7 @@ int FakeDesktop::message_box(const QString& prompt, int buttons, const QString& 
     return a;
 }
 
-QString FakeDesktop::input_box(const QString& prompt, const QString&, const QString&) {
+QString FakeDesktop::run_input_box(const QString& prompt, const QString&, const QString&) {
     input_prompts << prompt;
     if (input_answers.empty()) return {};
     QString a = input_answers.front();
@@ -21,7 +21,7 @@ QString FakeDesktop::input_box(const QString& prompt, const QString&, const QStr
     return a;
 }
 
-int FakeDesktop::show_modal(QDialog* dialog) {
+int FakeDesktop::run_modal(QDialog* dialog) {
     modal_titles << dialog->windowTitle();
     dialog->setResult(QDialog::Rejected);
     dialog->show();
@@ -38,18 +38,14 @@ int FakeDesktop::show_modal(QDialog* dialog) {
 
 void FakeDesktop::show_modeless(QWidget* window) { window->show(); }
 
-std::optional<QString> FakeDesktop::open_file(const QString&, const QString&, int, const QString&) {
+std::optional<QString> FakeDesktop::run_file_dialog(bool, const QString&, const QString&, int, const QString&) {
     if (file_answers.empty()) return std::nullopt;
     auto a = file_answers.front();
     file_answers.pop_front();
     return a;
 }
 
-std::optional<QString> FakeDesktop::save_file(const QString& t, const QString& f, int i, const QString& s) {
-    return open_file(t, f, i, s);
-}
-
-std::optional<QFont> FakeDesktop::choose_font(const QFont&, bool) {
+std::optional<QFont> FakeDesktop::run_font_dialog(const QFont&, bool) {
     if (font_answers.empty()) return std::nullopt;
     auto a = font_answers.front();
     font_answers.pop_front();

@@ -50,17 +50,7 @@ public:
     QString cmdline;
     QString clipboard;
 
-    int message_box(const QString& prompt, int buttons, const QString& title) override;
-    QString input_box(const QString& prompt, const QString& title, const QString& default_text) override;
-    int show_modal(QDialog* dialog) override;
     void show_modeless(QWidget* window) override;
-    std::optional<QString> open_file(const QString&, const QString&, int, const QString&) override;
-    std::optional<QString> save_file(const QString&, const QString&, int, const QString&) override;
-    std::optional<QFont> choose_font(const QFont&, bool) override;
-    bool choose_printer() override {
-        ++printer_dialogs;
-        return printer_answer;
-    }
     QString clipboard_text() override { return clipboard; }
     void set_clipboard_text(const QString& text) override { clipboard = text; }
     bool launch(const QString& program, const QStringList& arguments) override;
@@ -73,6 +63,18 @@ public:
     QString command_line() override { return cmdline; }
     void set_busy_pointer(bool) override {}
     void end_program() override { ended = true; }
+
+protected:
+    int run_message_box(const QString& prompt, int buttons, const QString& title) override;
+    QString run_input_box(const QString& prompt, const QString& title, const QString& default_text) override;
+    int run_modal(QDialog* dialog) override;
+    std::optional<QString> run_file_dialog(bool save, const QString& title, const QString& filter,
+                                           int filter_index, const QString& initial) override;
+    std::optional<QFont> run_font_dialog(const QFont& initial, bool fixed_pitch_only) override;
+    bool run_printer_dialog() override {
+        ++printer_dialogs;
+        return printer_answer;
+    }
 };
 
 }  // namespace rummix::test
