@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <string>
 
+#include "app/names.h"
 #include "base/errors.h"
 #include "platform/desktop.h"
 #include "search/display_text.h"
@@ -29,6 +30,15 @@ constexpr double kSecondsPerDay = 86400.0;
 constexpr std::chrono::milliseconds kWaitBehindDialog(20);
 
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// A control the search needs and the window lacks is a fault of the program,
+// not a feature to switch off quietly: stop at once and name it.
+template <typename T>
+T* must_find(const QObject* form, const char* object_name) {
+    T* found = form->findChild<T*>(QLatin1String(object_name));
+    if (!found) qFatal("The search needs a %s named \"%s\"", T::staticMetaObject.className(), object_name);
+    return found;
+}
 
 bool same_endings(const SentenceEndings& a, const SentenceEndings& b) {
     return a.period == b.period && a.period_quote == b.period_quote && a.question == b.question &&
@@ -116,37 +126,32 @@ private:
 SearchController::SearchController(QWidget* form, AppState& state, Desktop& desktop)
     : QObject(form), form_(form), state_(state), desktop_(desktop) {
     setObjectName(QStringLiteral("SearchController"));
-    pad_ = form->findChild<QPlainTextEdit*>(QStringLiteral("Pad_text"));
-    status_box_ = form->findChild<QPlainTextEdit*>(QStringLiteral("Status_Bar"));
-    const char* term_names[4] = {"find_text", "also_Text1", "Also_Text2", "And_Not1"};
+    pad_ = must_find<QPlainTextEdit>(form, name::Pad_text);
+    status_box_ = must_find<QPlainTextEdit>(form, name::Status_Bar);
+    const char* term_names[4] = {name::find_text, name::also_Text1, name::Also_Text2, name::And_Not1};
     for (int i = 0; i < 4; ++i) {
-        terms_[i] = form->findChild<QLineEdit*>(QString::fromLatin1(term_names[i]));
-        if (terms_[i]) connect(terms_[i], &QLineEdit::returnPressed, this, &SearchController::term_enter);
+        terms_[i] = must_find<QLineEdit>(form, term_names[i]);
+        connect(terms_[i], &QLineEdit::returnPressed, this, &SearchController::term_enter);
     }
-    go_ = form->findChild<QPushButton*>(QStringLiteral("Command4"));
-    fast_ = form->findChild<QPushButton*>(QStringLiteral("FastMode"));
-    QWidget* bar = form->findChild<QWidget*>(QStringLiteral("StatusBar1"));
-    for (int i = 0; i < 4; ++i) {
-        const QString name = QStringLiteral("Panel%1").arg(i + 1);
-        panels_[i] = bar ? bar->findChild<QLabel*>(name) : form->findChild<QLabel*>(name);
-    }
-    if (go_) connect(go_, &QPushButton::clicked, this, &SearchController::go_clicked);
-    if (fast_) connect(fast_, &QPushButton::clicked, this, &SearchController::fast_clicked);
+    go_ = must_find<QPushButton>(form, name::Command4);
+    fast_ = must_find<QPushButton>(form, name::FastMode);
+    QWidget* bar = must_find<QWidget>(form, name::StatusBar1);
+    for (int i = 0; i < 4; ++i) panels_[i] = must_find<QLabel>(bar, qPrintable(QStringLiteral("Panel%1").arg(i + 1)));
+    connect(go_, &QPushButton::clicked, this, &SearchController::go_clicked);
+    connect(fast_, &QPushButton::clicked, this, &SearchController::fast_clicked);
 
-    if (auto* a = form->findChild<QAction*>(QStringLiteral("SetNoPromptSearch"))) {
-        a->setEnabled(true);
-        connect(a, &QAction::triggered, this, [this] {
-            state_.search_to_end = true;
-            settings_changed();
-        });
-    }
-    if (auto* a = form->findChild<QAction*>(QStringLiteral("Set_PromptSearch"))) {
-        a->setEnabled(true);
-        connect(a, &QAction::triggered, this, [this] {
-            state_.search_to_end = false;
-            settings_changed();
-        });
-    }
+    QAction* to_end = must_find<QAction>(form, name::SetNoPromptSearch);
+    to_end->setEnabled(true);
+    connect(to_end, &QAction::triggered, this, [this] {
+        state_.search_to_end = true;
+        settings_changed();
+    });
+    QAction* prompt = must_find<QAction>(form, name::Set_PromptSearch);
+    prompt->setEnabled(true);
+    connect(prompt, &QAction::triggered, this, [this] {
+        state_.search_to_end = false;
+        settings_changed();
+    });
 
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
@@ -183,7 +188,7 @@ void SearchController::send_live_if_changed() {
 void SearchController::settings_changed() { send_live_if_changed(); }
 
 void SearchController::set_status_box(const QString& text) {
-    if (status_box_) status_box_->setPlainText(text);
+    status_box_->setPlainText(text);
 }
 
 void SearchController::show_panels(const search::Status& s) {
@@ -194,7 +199,7 @@ void SearchController::show_panels(const search::Status& s) {
         QStringLiteral("Found: ") + QString::number(s.lines_found),
     };
     for (int i = 0; i < 4; ++i)
-        if (panels_[i]) panels_[i]->setText(texts[i]);
+        panels_[i]->setText(texts[i]);
 }
 
 StatusForm* SearchController::status_form() {
@@ -216,12 +221,12 @@ void SearchController::close_status_form() {
 
 void SearchController::go_clicked() {
     if (in_dialog_) return;
-    if (status_box_) state_.saved_status_text = status_box_->toPlainText().toStdString();
-    if (pad_) pad_->setVisible(true);
-    if (fast_) fast_->setText(QStringLiteral("Fast"));
+    state_.saved_status_text = status_box_->toPlainText().toStdString();
+    pad_->setVisible(true);
+    fast_->setText(QStringLiteral("Fast"));
     if (!running()) {
         state_.search_running = true;
-        if (go_) go_->setText(QStringLiteral("STOP"));
+        go_->setText(QStringLiteral("STOP"));
         open_file_for_search();
     } else {
         stop_running();
@@ -235,19 +240,19 @@ void SearchController::term_enter() {
         // terms the boxes hold now.
         go_clicked();
     }
-    if (go_) go_->setText(QStringLiteral("STOP"));
+    go_->setText(QStringLiteral("STOP"));
     state_.search_running = true;
-    if (go_) go_->setFocus();
+    go_->setFocus();
     open_file_for_search();
 }
 
 void SearchController::fast_clicked() {
-    if (go_ && go_->text() != QLatin1String("GO") && fast_ && fast_->text() == QLatin1String("Fast")) {
-        if (pad_) pad_->hide();
+    if (go_->text() != QLatin1String("GO") && fast_->text() == QLatin1String("Fast")) {
+        pad_->hide();
         fast_->setText(QStringLiteral("Show"));
     } else {
-        if (pad_) pad_->show();
-        if (fast_) fast_->setText(QStringLiteral("Fast"));
+        pad_->show();
+        fast_->setText(QStringLiteral("Fast"));
     }
 }
 
@@ -256,7 +261,7 @@ void SearchController::open_file_for_search() {
     state_.results_length = 0;
     state_.prompt_answer = "CONTINUE";
     set_status_box(QString());
-    if (pad_) pad_->clear();
+    pad_->clear();
     state_.lines_found = 0;
 
     search::Options options;
@@ -363,15 +368,15 @@ void SearchController::hard_error() {
 }
 
 void SearchController::stop_running() {
-    const QString text = (status_box_ ? status_box_->toPlainText() : QString()) +
+    const QString text = status_box_->toPlainText() +
                          QStringLiteral("    Lines Found:   ") + QString::number(run_->lines_found());
     set_status_box(text);
     state_.saved_status_text = text.toStdString();
     run_->stop();
     state_.search_running = false;
-    if (go_) go_->setText(QStringLiteral("GO"));
+    go_->setText(QStringLiteral("GO"));
     desktop_.set_busy_pointer(false);
-    if (terms_[0]) terms_[0]->setFocus();
+    terms_[0]->setFocus();
     // The run unwinds through the failure path, which reports nothing for STOP.
     finish_failed(true);
 }
@@ -382,14 +387,14 @@ void SearchController::finish_normal() {
     s.percent = "100";
     set_status_box(qs(search::final_status_text(s)));
     show_panels(s);
-    if (pad_) pad_->setVisible(true);
-    if (fast_) fast_->setText(QStringLiteral("Fast"));
-    if (status_box_) state_.saved_status_text = status_box_->toPlainText().toStdString();
+    pad_->setVisible(true);
+    fast_->setText(QStringLiteral("Fast"));
+    state_.saved_status_text = status_box_->toPlainText().toStdString();
     state_.lines_found = run_->lines_found();
     end_run();
     state_.search_running = false;
-    if (go_) go_->setText(QStringLiteral("GO"));
-    if (terms_[0]) terms_[0]->setFocus();
+    go_->setText(QStringLiteral("GO"));
+    terms_[0]->setFocus();
     desktop_.set_busy_pointer(false);
     emit run_ended();
 }
@@ -407,12 +412,12 @@ void SearchController::finish_failed(bool by_stop) {
     end_run();
 
     desktop_.set_busy_pointer(false);
-    if (pad_) pad_->setVisible(true);
-    if (fast_) fast_->setText(QStringLiteral("Fast"));
+    pad_->setVisible(true);
+    fast_->setText(QStringLiteral("Fast"));
     set_status_box(qs(state_.saved_status_text));
-    if (status_box_) status_box_->hide();
+    status_box_->hide();
     close_status_form();
-    if (go_) go_->setText(QStringLiteral("GO"));
+    go_->setText(QStringLiteral("GO"));
     state_.search_running = false;
 
     if (by_stop || st == search::State::Stopped || error.number == err::BadFileNameOrNumber) {

@@ -1,14 +1,17 @@
 #pragma once
 // Runs searches from the main window. Finds its widgets and menu actions by
-// object name in the form it is given: GO/STOP (Command4), Enter in the four
-// term boxes, Fast/Show (FastMode) and the two "When Search Buffer Full" items
-// of the Search menu.
+// object name (app/names.h) in the form it is given, and stops the program
+// naming any that is missing: GO/STOP (Command4), Enter in the four term
+// boxes, Fast/Show (FastMode) and the two "When Search Buffer Full" items of
+// the Search menu.
 //
 // A run works in slices on the window's thread: each slice steps the engine
 // for a short budget, puts the slice's results into Pad_text in one insertion
 // and hands control back to the event loop, so the window stays alive and
 // STOP takes effect at once. The overflow question, the CSV hard-error prompt
-// and the failure messages go through the desktop services.
+// and the failure messages go through the desktop services. While any modal
+// dialog opened through them is open (an options dialog from the menus, say)
+// the run waits, and takes up what the dialog changed from the next line.
 #include <QObject>
 #include <QPointer>
 #include <chrono>
