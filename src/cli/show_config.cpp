@@ -68,7 +68,7 @@ int show_config(const std::string& config_file, std::ostream& out, std::ostream&
     // A line whose number is out of range is reported and skipped; loading
     // went on, so the settings printed are those in force all the same.
     AppState state;
-    for (const Error& e : outcome.errors) write_lines(err, startup_error_message(e, state));
+    for (const config::LineError& e : outcome.errors) write_lines(err, startup_error_message(e.error, state, e.place()));
     out << config::show_settings(settings);
     out.flush();
     return outcome.errors.empty() ? 0 : 2;

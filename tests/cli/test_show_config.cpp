@@ -46,7 +46,7 @@ TEST(ShowConfig, LoaderErrorsExitTwo) {
     // the rest loaded and shown.
     auto big = find({"--show-config", d.write("big.ini", "title\r\nSCREEN_TOPEDGE = 40000\r\nEXCEL = x\r\n")});
     EXPECT_EQ(big.status, 2);
-    EXPECT_EQ(big.err, "Error #  6\nOverflow\nLoad Rummix Main Form\non line#      \n");
+    EXPECT_EQ(big.err, "Error #  6\nOverflow\nLoad Rummix Main Form\non line#      2 (SCREEN_TOPEDGE)\n");
     EXPECT_TRUE(has_line(big.out, "SCREEN_TOPEDGE = 10"));
     EXPECT_TRUE(has_line(big.out, "EXCEL = X"));
 

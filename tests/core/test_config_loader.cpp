@@ -120,17 +120,22 @@ TEST(ConfigLoader, TableOfTexts) {
              EXPECT_EQ(s.screen_percent, 32767);
              EXPECT_TRUE(o.errors.empty());
          }},
-        {"a number outside 16 bits skips the rest of its line only",
+        {"a number outside 16 bits skips the rest of its line only; the error names line and key",
          "T\r\nPERCENT_SCREENSIZE = 32767.5 FIND_FILE01\r\nSCREEN_TOPEDGE = -99999999999999999999\r\n"
-         "SCREEN_LEFTEDGE = 20\r\n",
+         "SCREEN_LEFTEDGE = 20\r\n\r\nCSV RECORD SPACING = 1e400\r\nDEFAULT_FONT_SIZE = 1.2E1\r\n",
          [](const Settings& s, const LoadOutcome& o) {
              EXPECT_EQ(s.screen_percent, 0);
              EXPECT_EQ(s.buttons[0].path, "File01");
              EXPECT_EQ(s.screen_top, 10);
              EXPECT_EQ(s.screen_left, 20);
-             ASSERT_EQ(o.errors.size(), 2u);
-             EXPECT_EQ(o.errors[0].number, err::Overflow);
-             EXPECT_EQ(o.errors[0].description, "Overflow");
+             EXPECT_EQ(s.csv_spacing, 5);
+             EXPECT_EQ(s.font_size, 12);
+             ASSERT_EQ(o.errors.size(), 3u);
+             EXPECT_EQ(o.errors[0].error.number, err::Overflow);
+             EXPECT_EQ(o.errors[0].error.description, "Overflow");
+             EXPECT_EQ(o.errors[0].place(), "2 (PERCENT_SCREENSIZE)");
+             EXPECT_EQ(o.errors[1].place(), "3 (SCREEN_TOPEDGE)");
+             EXPECT_EQ(o.errors[2].place(), "6 (CSV RECORD SPACING)");
          }},
         {"keys anywhere in a line; one line sets several settings",
          "T\r\nHELP_FILE02_TEXT= use SET TEMP = system for WEBBROWSER\r\n",
@@ -200,8 +205,18 @@ TEST(ConfigLoader, SetTempProbesEachDirectory) {
         Loaded l("T\r\nSET TEMP = " + good + "\r\n");
         EXPECT_FALSE(l.out.fatal);
         EXPECT_EQ(l.s.temp_dir, upper(good));
+    }
+    {
+        // The probe makes a file of its own and removes it: a link named
+        // trash.txt is not followed, and nothing is left behind.
+        work.write("Scratch/victim.txt", "fifteen bytes\r\n");
+        ASSERT_EQ(::symlink((work.root + "/Scratch/victim.txt").c_str(), (work.root + "/Scratch/trash.txt").c_str()), 0);
+        Loaded l("T\r\nSET TEMP = " + good + "\r\n");
+        EXPECT_FALSE(l.out.fatal);
         struct stat st;
-        EXPECT_EQ(::stat((work.root + "/Scratch/trash.txt").c_str(), &st), 0);
+        ASSERT_EQ(::stat((work.root + "/Scratch/victim.txt").c_str(), &st), 0);
+        EXPECT_EQ(st.st_size, 15);
+        EXPECT_EQ(std::system(("test $(ls -A '" + work.root + "/Scratch' | wc -l) -eq 2").c_str()), 0);
     }
     {
         // A bad first line ends loading even though a later line names a good directory.

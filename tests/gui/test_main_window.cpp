@@ -168,7 +168,8 @@ void TestMainWindow::configurationErrorsAreReportedAndStartUpGoesOn() {
     f.config("PERCENT_SCREENSIZE = 99999\r\nBACKGROUND_COLOR_CHOICE = LIGHT ORANGE\r\n");
     QVERIFY(f.start());
     QCOMPARE(f.prompts(),
-             QStringList{QStringLiteral("Error #  6\r\nOverflow\r\nLoad Rummix Main Form\r\non line#      ")});
+             QStringList{QStringLiteral("Error #  6\r\nOverflow\r\nLoad Rummix Main Form\r\non line#      "
+                                        "2 (PERCENT_SCREENSIZE)")});
     QCOMPARE(f.form().background(), 0x00C0E0FFu);  // the lines after the faulty one still count
     QCOMPARE(f.app->state().settings.screen_percent, 0);
 }
@@ -226,7 +227,9 @@ void TestMainWindow::missingCommandLineFileDoesNotStopStartUp() {
     f.desktop.cmdline = f.dir + QStringLiteral("/Absent.txt");
     QVERIFY(f.start());
     QCOMPARE(f.prompts(),
-             QStringList{QStringLiteral("Error #  53\r\nFile not found\r\nLoad Rummix Main Form\r\non line#      ")});
+             QStringList{QStringLiteral("Error #  53\r\nFile not found\r\nLoad Rummix Main Form\r\non line#      "
+                                        "\r\nFile: ") +
+                         f.dir.toLower() + QStringLiteral("/absent.txt")});
     QCOMPARE(f.box("FileBox_Name"), f.dir.toLower() + QStringLiteral("/absent.txt"));
     QCOMPARE(f.box("file_Date_box"), QString());
     // Every later step was still done.

@@ -141,6 +141,10 @@ std::string startup_error_message(const Error& e, const AppState& state, const s
     return common_error_message(e, state.location_text) + crlf + "on line#      " + stage;
 }
 
+std::string command_line_file_message(const Error& e, const AppState& state, const std::string& path) {
+    return startup_error_message(e, state) + std::string(CRLF) + "File: " + path;
+}
+
 void reset_to_start_values(AppState& state) {
     Settings fresh;
     fresh.temp_dir = state.settings.temp_dir;

@@ -97,6 +97,10 @@ std::optional<PercentGeometry> percent_geometry(int screen_percent, int screen_w
 // "on line#      " (empty before the tips are shown).
 std::string startup_error_message(const Error& e, const AppState& state, const std::string& stage = {});
 
+// The message for a command-line file that cannot be found or read: the
+// start-up's message, then a line naming the file.
+std::string command_line_file_message(const Error& e, const AppState& state, const std::string& path);
+
 // Gives the program-wide state its start values before the configuration file
 // is read. Settings that have no start value keep theirs, so that a re-read of
 // the configuration carries them over: the temp directory, the browser path,

@@ -48,6 +48,16 @@ double leading_number(std::string_view s) {
         any = any || i > frac;
     }
     if (!any) return 0.0;
+    // An exponent belongs to the number ("1e3" is 1000, "1e400" too large
+    // for any range), as long as a digit follows it.
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        if (j < s.size() && s[j] >= '0' && s[j] <= '9') {
+            while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+            i = j;
+        }
+    }
     return std::strtod(std::string(s.substr(start, i - start)).c_str(), nullptr);
 }
 

@@ -17,7 +17,8 @@ std::string rtrim(std::string_view s);
 std::string trim(std::string_view s);
 
 // The number a text begins with, as the program's number conversion reads it:
-// blanks skipped, an optional sign, digits with an optional decimal fraction;
+// blanks skipped, an optional sign, digits with an optional decimal fraction
+// and an optional exponent ("2.5E3");
 // 0 when the text does not begin with a number. Not rounded.
 double leading_number(std::string_view s);
 

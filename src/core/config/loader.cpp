@@ -17,7 +17,9 @@ namespace {
 
 // Thrown inside one line's processing when a number does not fit 16 bits;
 // the line is abandoned and loading goes on with the next one.
-struct LineOverflow {};
+struct LineOverflow {
+    const char* key;
+};
 
 // What the keys of one line see: the line as written, and the line
 // upper-cased with its blanks removed at both ends.
@@ -42,10 +44,10 @@ struct Line {
 
     std::string text() const { return trim(value()); }
 
-    // The leading number of the value, halves to even, as a 16-bit integer.
-    int number() const {
+    // The leading number of the value of key, halves to even, as a 16-bit integer.
+    int number(const char* key) const {
         double v = std::nearbyint(leading_number(value()));
-        if (!(v >= -32768.0 && v <= 32767.0)) throw LineOverflow{};
+        if (!(v >= -32768.0 && v <= 32767.0)) throw LineOverflow{key};
         return static_cast<int>(v);
     }
 };
@@ -56,11 +58,15 @@ std::string two_digits(int n) {
     return buf;
 }
 
-// Creates (or empties) dir\trash.txt and closes it again; false when that fails.
+// Whether a file can be made in dir: a new file of a name of its own
+// (trash.txt and a unique ending), made exclusively and removed again, so
+// that nothing already there, a link planted in a shared directory say, is
+// opened or emptied.
 bool probe_temp_dir(const std::string& dir) {
-    std::string host = map_path(join_path(dir, "trash.txt"));
-    int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string host = map_path(join_path(dir, "trash.txt")) + ".XXXXXX";
+    int fd = ::mkostemp(host.data(), O_CLOEXEC);
     if (fd < 0) return false;
+    ::unlink(host.c_str());
     return ::close(fd) == 0;
 }
 
@@ -89,8 +95,8 @@ public:
         if (!l.up.empty() && l.up[0] == '/') return true;
         try {
             return apply(l);
-        } catch (const LineOverflow&) {
-            out_.errors.push_back(Error::of(err::Overflow));
+        } catch (const LineOverflow& o) {
+            out_.errors.push_back({Error::of(err::Overflow), line_no_, o.key});
             return true;
         }
     }
@@ -112,11 +118,11 @@ private:
         if (l.has("DO_SHOWTIPS")) s_.show_tips = true;
         if (l.has("WEBBROWSER")) s_.browser_path = l.text();
         if (l.has("SENTENCE MODE FILE EXTENSION")) s_.sentence_extension = l.text();
-        if (l.has("DEFAULT_FONT_SIZE")) s_.font_size = l.number();
+        if (l.has("DEFAULT_FONT_SIZE")) s_.font_size = l.number("DEFAULT_FONT_SIZE");
         if (l.has("EXCEL = ")) s_.excel_path = l.text();
         if (l.has("WINWORD = ")) s_.word_path = l.text();
         if (l.has("CSV RECORD SPACING")) {
-            int n = l.number();
+            int n = l.number("CSV RECORD SPACING");
             if (n == 0) {
                 n = 5;
                 out_.notes +=
@@ -127,16 +133,16 @@ private:
         }
         if (l.has("TEXT EDITOR NAME")) s_.editor_name = ltrim(l.value());
         if (l.has("STATUSBARCHANGESONLINESEQUAL")) {
-            int n = l.number();
+            int n = l.number("STATUSBARCHANGESONLINESEQUAL");
             if (n < 50) n = 50;
             if (n > 1000)
                 out_.notes += "Showing Search status every " + l.value() +
                               " line increment as set in Rummix.ini\r\n";
             s_.status_interval = n;
         }
-        if (l.has("PERCENT_SCREENSIZE")) s_.screen_percent = l.number();
-        if (l.has("SCREEN_TOPEDGE")) s_.screen_top = l.number();
-        if (l.has("SCREEN_LEFTEDGE")) s_.screen_left = l.number();
+        if (l.has("PERCENT_SCREENSIZE")) s_.screen_percent = l.number("PERCENT_SCREENSIZE");
+        if (l.has("SCREEN_TOPEDGE")) s_.screen_top = l.number("SCREEN_TOPEDGE");
+        if (l.has("SCREEN_LEFTEDGE")) s_.screen_left = l.number("SCREEN_LEFTEDGE");
         if (l.has("FILE EXTENSION AUTO DETECT MODE")) {
             if (l.has("TRUE")) s_.auto_detect = true;
             if (l.has("FALSE")) s_.auto_detect = false;

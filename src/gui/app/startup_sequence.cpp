@@ -50,8 +50,8 @@ void set_point_size(QWidget* w, int size) {
 }
 
 // Reports a failed step with the start-up's message; the start-up goes on.
-void report(Desktop& desktop, const AppState& state, const Error& e) {
-    desktop.message_box(q(startup_error_message(e, state)));
+void report(Desktop& desktop, const AppState& state, const Error& e, const std::string& stage = {}) {
+    desktop.message_box(q(startup_error_message(e, state, stage)));
 }
 
 }  // namespace
@@ -103,7 +103,7 @@ bool run_startup(Form1& form, AppState& state, Desktop& desktop) {
         const config::LoadOutcome outcome = config::load(state.config_file, state.settings, state.system_temp_dir);
         if (!outcome.notes.empty()) insert_at_caret(pad, outcome.notes);
         if (outcome.read_error) report(desktop, state, outcome.read_error);
-        for (const Error& e : outcome.errors) report(desktop, state, e);
+        for (const config::LineError& e : outcome.errors) report(desktop, state, e.error, e.place());
         if (outcome.fatal) {
             desktop.message_box(q(outcome.fatal_message));
             desktop.end_program();
@@ -138,7 +138,7 @@ bool run_startup(Form1& form, AppState& state, Desktop& desktop) {
             Error e;
             const std::string date = file_date_text(source, e);
             if (e)
-                report(desktop, state, e);
+                desktop.message_box(q(command_line_file_message(e, state, source)));
             else
                 form.line_edit("file_Date_box")->setText(q(date));
         }
