@@ -207,6 +207,8 @@ const char* usage_text() {
            "  --help              show this help\n"
            "  --version           show the version\n"
            "\n"
+           "SOURCE may be a pipe, a FIFO or a device, read to its end; - is standard input.\n"
+           "\n"
            "Exit status: 0 when something was found, 1 when nothing was, 2 on an error,\n"
            "130 when interrupted.\n";
 }

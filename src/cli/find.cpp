@@ -29,6 +29,9 @@ constexpr std::size_t kOutBlock = 1 << 20;
 // The progress line is redrawn at most this often.
 constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 
+// "-" names the standard input.
+std::string source_path(const FindArgs& a) { return a.source == "-" ? std::string("/dev/stdin") : a.source; }
+
 // The tool's end of the search: results into one large output block, status
 // and notes to stderr.
 class CliSink : public search::Sink {
@@ -112,27 +115,27 @@ private:
     std::chrono::steady_clock::time_point last_progress_{};
 };
 
-void remove_file(const std::string& program_path) { ::unlink(map_path(program_path).c_str()); }
-
-// Which file a failed run is about: the source when it cannot be read,
-// otherwise the results file (its work file or the final copy failed).
-const std::string& failed_path(const FindArgs& a) {
-    if (a.results_file.empty() || !File_Exists(a.source)) return a.source;
+// Which file a failed run is about: the source when it cannot be read or is
+// the results file itself, otherwise the results file (its work file or the
+// final copy failed).
+const std::string& failed_path(const FindArgs& a, const Error& e) {
+    if (a.results_file.empty() || e.description == search::kSourceIsOutput || !File_Exists(source_path(a)))
+        return a.source;
     return a.results_file;
 }
 
 int run_search(const FindArgs& a, std::ostream& out, std::ostream& err, bool stderr_is_terminal) {
     search::Options options;
-    options.source = a.source;
+    options.source = source_path(a);
     options.terms = a.terms;
     options.live.mode = a.mode;
     options.live.endings = a.endings;
     options.live.csv_spacing = a.csv_spacing == 0 ? 5 : a.csv_spacing;
     options.window_guard = false;
-    std::string work_file;
     if (!a.results_file.empty()) {
-        work_file = a.results_file + ".part";
-        options.work_file = work_file;
+        // The work file gets a name of its own beside the results file.
+        options.work_file = a.results_file + ".part";
+        options.own_work_file = true;
         options.results_file = a.results_file;
     }
 
@@ -166,7 +169,6 @@ int run_search(const FindArgs& a, std::ostream& out, std::ostream& err, bool std
     }
     sink.clear_progress();
     const bool written = sink.flush();
-    if (!work_file.empty()) remove_file(work_file);
 
     if (output_failed || !written) {
         err << kProgram << ": standard output: write error\n";
@@ -190,7 +192,7 @@ int run_search(const FindArgs& a, std::ostream& out, std::ostream& err, bool std
         err << kProgram << ": interrupted\n";
         return 130;
     default:
-        err << kProgram << ": " << failed_path(a) << ": " << run.error().description << '\n';
+        err << kProgram << ": " << failed_path(a, run.error()) << ": " << run.error().description << '\n';
         return 2;
     }
 }

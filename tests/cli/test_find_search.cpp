@@ -161,12 +161,12 @@ TEST(FindSearch, SentenceMode) {
         std::string find;
         std::string out;
     } cases[] = {
-        {"cat", "Line = 1\r\nTHE CAT SAT\r\nON THE MAT\r\nALL DAY.\r\n\r\n"},
+        {"cat", "Line = 1\r\nTHE CAT SAT\r\nON THE MAT\r\nALL DAY.\r\n\r\nLine = 7\r\nTRAILING CAT\r\n\r\n"},
         {"it ran", "Line = 4\r\nA DOG. IT RAN\r\n\r\n"},             // new sentence on an ending line
         {"far", "Line = 5\r\nFAR?\r\nAWAY.\r\n\r\n"},                 // a question mark ends nothing
         {"a", "Line = 1\r\nTHE CAT SAT\r\nON THE MAT\r\nALL DAY.\r\n\r\n"
-              "Line = 4\r\nA DOG. IT RAN\r\n\r\nLine = 5\r\nFAR?\r\nAWAY.\r\n\r\n"},
-        {"trailing", ""},                                           // after the last ending: never tested
+              "Line = 4\r\nA DOG. IT RAN\r\n\r\nLine = 5\r\nFAR?\r\nAWAY.\r\n\r\nLine = 7\r\nTRAILING CAT\r\n\r\n"},
+        {"trailing", "Line = 7\r\nTRAILING CAT\r\n\r\n"},       // after the last ending: the last record
         {"mat all", ""},                                            // not across a line break
     };
     for (const auto& c : cases) {
@@ -183,7 +183,7 @@ TEST(FindSearch, SentenceMode) {
     } endings[] = {
         {"period,period-quote,question,question-quote,exclamation-quote,exclamation", "Line = 1\r\nONE. TWO\r\n\r\n"},
         {"question", "Line = 1\r\nONE. TWO\r\nTHREE?\r\nFOUR. FIVE?\r\n\r\n"},
-        {"", ""},
+        {"", "Line = 1\r\nONE. TWO\r\nTHREE?\r\nFOUR. FIVE?\r\nSIX.\r\n\r\n"},  // one record, ended by the file's end
     };
     for (const auto& e : endings) {
         auto o = find({"--mode", "sentence", "--endings", e.list, "--find", "two", q});

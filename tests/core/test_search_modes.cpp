@@ -57,15 +57,19 @@ TEST(SentenceMode, Records) {
         // A sentence that begins on an ending line belongs to the record it ends.
         {"First cat. Second\r\nsentence dog.\r\n", "dog", {}, "Line = 2\r\nSENTENCE DOG.\r\n\r\n"},
         {"First cat. Second\r\nsentence dog.\r\n", "second", {}, "Line = 1\r\nFIRST CAT. SECOND\r\n\r\n"},
-        // Lines after the last ending are never tested; "3.5" holds no period ending.
-        {"cat.\r\ntrailing cat\r\npi is 3.5 cat\r\n", "cat", {}, "Line = 1\r\nCAT.\r\n\r\n"},
+        // The lines after the last ending are the file's last record; "3.5"
+        // holds no period ending.
+        {"cat.\r\ntrailing cat\r\npi is 3.5 cat\r\n", "cat", {},
+         "Line = 1\r\nCAT.\r\n\r\nLine = 2\r\nTRAILING CAT\r\nPI IS 3.5 CAT\r\n\r\n"},
+        {"abc error xyz", "error", {}, "Line = 1\r\nABC ERROR XYZ\r\n\r\n"},
+        {"a dog.\r\nno cat here", "dog", {}, "Line = 1\r\nA DOG.\r\n\r\n"},
         // A term split over a line break is not found.
         {"black\r\ncat.\r\n", "black cat", {}, ""},
         // Without the period flag a period-ending line ends a record only through another ending.
         {"a cat. b\r\nsaid \"no.\" then.\r\n", "cat", no_period, "Line = 1\r\nA CAT. B\r\nSAID \"NO.\" THEN.\r\n\r\n"},
         {"a cat. b\r\nwhy?\" she said.\r\nx.\r\n", "cat", only_question_quote,
          "Line = 1\r\nA CAT. B\r\nWHY?\" SHE SAID.\r\n\r\n"},
-        {"a cat. b\r\nwhy?\" she said.\r\n", "cat", none, ""},
+        {"a cat. b\r\nwhy?\" she said.\r\n", "cat", none, "Line = 1\r\nA CAT. B\r\nWHY?\" SHE SAID.\r\n\r\n"},
         {"a cat. b\r\nstop! now.\r\n", "cat", none, "Line = 1\r\nA CAT. B\r\nSTOP! NOW.\r\n\r\n"},  // fixed "! "
         {"caf\xC3\xA9 ok.\r\n", "CAF\xC3\x89", {}, "Line = 1\r\nCAF\xC3\x89 OK.\r\n\r\n"},
     };

@@ -127,7 +127,7 @@ TEST(SearchRun, FastPathAgreesWithPlainPath) {
     const Terms term_sets[] = {{"cat", "", "", ""},      {"is", "", "", ""},  {"timeout", "dog", "", "x"},
                                {"\xC3\xA9", "", "", ""}, {"", "", "", "cat"}, {"cat", "is", "", ""},
                                {"z", "", "", ""},        {"", "", "", ""},    {"error", "disk", "", "retry"},
-                               {"k", "retry", "", ""}};
+                               {"k", "retry", "", ""},   {"\n", "", "", ""}, {"x\r", "", "", "is"}};
     for (const Terms& t : term_sets)
         for (std::size_t buffer : {1, 7, 4096}) {
             SCOPED_TRACE(::testing::Message() << "find " << t.find << " and " << t.and1 << " buffer " << buffer);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <system_error>
@@ -60,17 +61,32 @@ public:
 
     // The file is made afresh, never emptied in place: an earlier run's work
     // file may share its data with the results file (see publish_results).
-    Error open(const std::string& host_path) {
+    // It is created exclusively and never through a link, so that a name
+    // planted in a shared directory cannot redirect the writes. With unique,
+    // host_path is only the beginning of the name: the file gets a name of
+    // its own beside it, and nothing that is already there is removed.
+    Error open(const std::string& host_path, bool unique) {
         close();
-        const int old = open_to_release(host_path);
-        ::unlink(host_path.c_str());
-        release_later(old);
-        fd_ = ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd_ < 0) return error_from_errno_creating(errno);
+        if (unique) {
+            path_ = host_path + ".XXXXXX";
+            fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
+            if (fd_ < 0) return error_from_errno_creating(errno);
+            ::fchmod(fd_, 0644);
+        } else {
+            path_ = host_path;
+            const int old = open_to_release(host_path);
+            ::unlink(host_path.c_str());
+            release_later(old);
+            fd_ = ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd_ < 0) return error_from_errno_creating(errno);
+        }
         buf_.resize(256 * 1024);
         used_ = 0;
         return {};
     }
+    // The host path of the file as made ("" before it is made).
+    const std::string& path() const { return path_; }
+    void forget_path() { path_.clear(); }
     bool is_open() const { return fd_ >= 0; }
 
     Error write(std::string_view s) {
@@ -89,10 +105,13 @@ public:
         return e;
     }
 
-    // Flushes and closes; the first failure is returned.
-    Error close() {
+    // Flushes and closes; the first failure is returned. With sync the data
+    // is on the disk before the file is closed, so that a crash soon after
+    // never leaves a published results file empty.
+    Error close(bool sync = false) {
         if (fd_ < 0) return {};
         Error e = flush();
+        if (sync && !e && ::fsync(fd_) != 0) e = error_from_errno(errno);
         if (::close(fd_) != 0 && !e) e = error_from_errno(errno);
         fd_ = -1;
         return e;
@@ -111,6 +130,7 @@ private:
     }
 
     int fd_ = -1;
+    std::string path_;
     std::vector<char> buf_;
     std::size_t used_ = 0;
 };
@@ -152,6 +172,7 @@ Error replace_with_copy(const std::string& from, const std::string& to) {
         }
     }
     ::close(in);
+    if (!err && ::fsync(out) != 0) err = error_from_errno(errno);
     if (::close(out) != 0 && !err) err = error_from_errno(errno);
     if (!err && ::rename(tmp.c_str(), to.c_str()) != 0) err = error_from_errno(errno);
     if (err) ::unlink(tmp.c_str());
@@ -186,6 +207,16 @@ Error publish_results(const std::string& work, const std::string& results) {
         return error_from_errno(e);
     }
     return replace_with_copy(work, results);
+}
+
+// Whether the source and an output file are one file: the same host path,
+// or the same device and inode (a link, another spelling of the path, the
+// standard input redirected from it).
+bool is_same_file(const std::string& source_host, const std::string& out_host) {
+    if (source_host == out_host) return true;
+    struct stat a, b;
+    return ::stat(source_host.c_str(), &a) == 0 && ::stat(out_host.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 double steady_seconds() {
@@ -228,6 +259,11 @@ std::string failure_status_text(const Status& s) {
 struct SearchRun::Impl {
     enum class Phase { Start, Measuring, Open, Loop };
 
+    ~Impl() {
+        close_files();
+        if (spool >= 0) ::close(spool);
+    }
+
     Impl(Options o, Sink& s) : opt(std::move(o)), sink(s), live(opt.live), matcher(opt.terms) {
         if (!opt.clock) opt.clock = steady_seconds;
         fast = opt.fast_path && !matcher.empty_terms() && (matcher.finder() || !matcher.candidates().empty());
@@ -254,6 +290,7 @@ struct SearchRun::Impl {
     std::string hard_line;
 
     SourceReader src;
+    int spool = -1;  // the measured copy of a source that cannot be read twice
     // Declared after src: it is gone (its thread joined) before src unmaps.
     std::unique_ptr<SweepHelper> helper;
     // The far half of a stretch that the helper has swept: kept from step to
@@ -312,6 +349,14 @@ struct SearchRun::Impl {
         if (helper) helper->wait();  // it may be reading the source's bytes
         src.close();
         work.close();
+        drop_own_work();
+    }
+
+    // The run's own work file goes when the run ends, whichever way.
+    void drop_own_work() {
+        if (!opt.own_work_file || work.path().empty()) return;
+        ::unlink(work.path().c_str());
+        work.forget_path();
     }
 
     void fail(Error e) {
@@ -327,10 +372,11 @@ struct SearchRun::Impl {
         status.percent = "100";
         sink.status(status);
         src.close();
-        if (Error e = work.close()) return fail(e);
+        if (Error e = work.close(true)) return fail(e);
         if (!opt.work_file.empty() && !opt.results_file.empty()) {
-            if (Error e = publish_results(map_path(opt.work_file), map_path(opt.results_file))) return fail(e);
+            if (Error e = publish_results(work.path(), map_path(opt.results_file))) return fail(e);
         }
+        drop_own_work();
         state = State::Finished;
     }
 
@@ -445,6 +491,12 @@ struct SearchRun::Impl {
         gathered.append(line);
         gathered += CRLF;
         if (!holds_period_ending(line) || !ends_record(line, live.endings)) return;
+        end_record();
+    }
+
+    // Tests the gathered lines as one record (an ending closed it, or the
+    // file ended after it) and empties them.
+    void end_record() {
         bool match = false;
         if (matcher.may_match(gathered)) {
             gathered += CRLF;
@@ -715,11 +767,21 @@ struct SearchRun::Impl {
 
     void begin() {
         location = kRunLocation;
+        // Nothing is made or emptied when the source is one of the run's
+        // own output files: the run would destroy what it reads.
+        const std::string source = map_path(opt.source);
+        // (The run's own work file gets a new name, which no source can have.)
+        const std::string* outs[] = {opt.own_work_file ? &opt.results_file : &opt.work_file, &opt.results_file};
+        for (const std::string* out : outs)
+            if (!out->empty() && is_same_file(source, map_path(*out)))
+                return fail(Error{err::PathFileAccess, kSourceIsOutput});
         if (live.mode == Mode::Csv) {
             location = kMeasureLocation;
             csv.clear();
             sink.measuring(true);
-            if (Error e = src.open(map_path(opt.source), opt.read_buffer, opt.map_source)) {
+            Error e = src.open(map_path(opt.source), opt.read_buffer, opt.map_source);
+            if (!e) e = src.spool_in(spool_dir());
+            if (e) {
                 sink.measuring(false);
                 return fail(e);
             }
@@ -764,6 +826,8 @@ struct SearchRun::Impl {
         // One line at a time on the quick path (it refills the buffer).
         for (int i = 0, n = opt.fast_path ? 1 : 4096; i < n; ++i) {
             if (!src.next_line(line, off, e)) {
+                if (!e && src.waiting()) return;
+                spool = src.take_spool();
                 src.close();
                 sink.measuring(false);
                 if (e) return fail(e);
@@ -776,7 +840,7 @@ struct SearchRun::Impl {
 
     void open_files() {
         if (!opt.work_file.empty()) {
-            if (Error e = work.open(map_path(opt.work_file))) return fail(e);
+            if (Error e = work.open(map_path(opt.work_file), opt.own_work_file)) return fail(e);
         }
         const std::string host = map_path(opt.source);
         struct stat st;
@@ -787,15 +851,15 @@ struct SearchRun::Impl {
             csv_notes.clear();
         if (S_ISDIR(st.st_mode)) return fail(Error::of(err::PathFileAccess));
         phase = Phase::Loop;
-        if (st.st_size == 0) {
-            sink.note("No data in file - zero lenth.\r\n");
-            done = true;
-            return;
-        }
         // With clean pieces noted most of the bytes are passed over unread:
         // their pages are not set up ahead.
         src.set_populate(csv_notes.empty());
-        if (Error e = src.open(host, opt.read_buffer, opt.map_source)) return fail(e);
+        // A source that cannot be read twice was copied to a spool as it was measured.
+        const int spooled = spool;
+        spool = -1;
+        if (Error e = spooled >= 0 ? src.open_fd(spooled, opt.read_buffer, opt.map_source)
+                                   : src.open(host, opt.read_buffer, opt.map_source))
+            return fail(e);
         file_length = src.length();
         start_time = opt.clock();
     }
@@ -860,6 +924,10 @@ struct SearchRun::Impl {
             std::uint64_t ends = 0;
             const char* c = finder ? scan::find_term_counting(*finder, p, r, ends)
                                    : scan::find_any(p, r, cand.data(), nc);
+            // An LF candidate (a term with a line end in it) that closes a
+            // CR LF belongs to the line the CR ends: it is looked at from the
+            // CR, so that the CR LF is counted once.
+            if (!finder && c != r && *c == '\n' && c > p && c[-1] == '\r') --c;
             if (!finder) ends = scan::count_line_ends(p, c);
             if (c == r) {
                 count_lines(p, r, static_cast<std::int64_t>(ends));
@@ -939,10 +1007,33 @@ struct SearchRun::Impl {
         Error e;
         if (!src.next_line(line, off, e)) {
             if (e) return fail(e);
+            if (src.waiting()) return;
+            // The note is for a regular file without a byte; a pipe that
+            // gives nothing simply ends.
+            if (src.is_regular() && src.bytes_read() == 0) sink.note("No data in file - zero lenth.\r\n");
             done = true;
+            // The lines after the last ending are a record like any other.
+            if (record_started) {
+                end_record();
+                if (state != State::Running) return;
+            }
             return finish();
         }
         process_line(line, off);
+    }
+
+    // Where a source that cannot be read twice is spooled: beside the work
+    // or results file, else in the system's temporary directory.
+    std::string spool_dir() const {
+        const std::string& beside = !opt.work_file.empty() ? opt.work_file : opt.results_file;
+        if (!beside.empty()) {
+            const std::string host = map_path(beside);
+            const auto slash = host.rfind('/');
+            if (slash != std::string::npos) return slash == 0 ? "/" : host.substr(0, slash);
+            return ".";
+        }
+        const char* tmp = std::getenv("TMPDIR");
+        return tmp && *tmp ? tmp : "/tmp";
     }
 
     State step(std::chrono::nanoseconds budget) {
@@ -953,7 +1044,10 @@ struct SearchRun::Impl {
         if (state != State::Running) return state;
         const auto deadline = std::chrono::steady_clock::now() + budget;
         const bool one = budget.count() <= 0;
-        for (unsigned units = 1; state == State::Running && !stopped; ++units) {
+        // A stream source that has nothing yet is waited for until the step's
+        // time is spent, and the step ends then.
+        src.wait_until(deadline);
+        for (unsigned units = 1; state == State::Running && !stopped && !src.waiting(); ++units) {
             switch (phase) {
             case Phase::Start: begin(); break;
             case Phase::Measuring: measure_some(); break;

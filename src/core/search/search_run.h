@@ -44,6 +44,10 @@ struct Options {
     LiveOptions live;
     std::string work_file;         // "" for none (results go only to the sink)
     std::string results_file;      // "" for none; needs a work file
+    // The work file is the run's own: made with a unique name that begins
+    // with work_file, and removed when the run ends, whichever way. Without
+    // it the work file is made under work_file itself and kept.
+    bool own_work_file = false;
     // The results window guard: the overflow rule after each result and the
     // window's capacity. Off for the command-line tool.
     bool window_guard = false;
@@ -85,6 +89,10 @@ public:
     // Comma Delimited mode: the measuring pass begins / ends.
     virtual void measuring(bool /*begins*/) {}
 };
+
+// The description of the failure of a run whose source is its own work or
+// results file (number err::PathFileAccess); nothing was written.
+inline constexpr const char* kSourceIsOutput = "input file is also the output";
 
 enum class State {
     Running,     // call step again

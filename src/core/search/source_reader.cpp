@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "search/scan.h"
+#include "search/stream_feed.h"
 
 namespace rummix::search {
 
@@ -110,10 +111,29 @@ std::uint64_t round_up(std::uint64_t n, std::uint64_t unit) { return (n + unit -
 
 }  // namespace
 
+SourceReader::SourceReader() = default;
+SourceReader::~SourceReader() { close(); }
+
 Error SourceReader::open(const std::string& host_path, std::size_t read_size, bool map) {
     close();
-    int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO with no writer yet opens at once, and its
+    // feed waits for the writer.
+    int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return error_from_errno(errno);
+    return start(fd, read_size, map);
+}
+
+Error SourceReader::open_fd(int fd, std::size_t read_size, bool map) {
+    close();
+    if (::lseek(fd, 0, SEEK_SET) < 0) {
+        const int e = errno;
+        ::close(fd);
+        return error_from_errno(e);
+    }
+    return start(fd, read_size, map);
+}
+
+Error SourceReader::start(int fd, std::size_t read_size, bool map) {
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         int e = errno;
@@ -124,13 +144,24 @@ Error SourceReader::open(const std::string& host_path, std::size_t read_size, bo
         ::close(fd);
         return Error::of(err::PathFileAccess);
     }
-#ifdef POSIX_FADV_SEQUENTIAL
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-#endif
-    fd_ = fd;
-    length_ = static_cast<std::uint64_t>(st.st_size);
+    regular_ = S_ISREG(st.st_mode);
     read_size_ = read_size == 0 ? 1 : read_size;
-    use_map_ = map && S_ISREG(st.st_mode) && st.st_size > 0;
+    if (regular_) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+#ifdef POSIX_FADV_SEQUENTIAL
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+    } else {
+        feed_ = std::make_unique<StreamFeed>(fd, read_size_);
+        if (Error e; !feed_->started(e)) {
+            feed_.reset();
+            ::close(fd);
+            return e;
+        }
+    }
+    fd_ = fd;
+    length_ = regular_ ? static_cast<std::uint64_t>(st.st_size) : 0;
+    use_map_ = map && regular_ && st.st_size > 0;
     if (use_map_) {
         install_guard();
         window_ = static_cast<std::size_t>(round_up(static_cast<std::uint64_t>(read_size_) * 8, page_size()));
@@ -141,7 +172,27 @@ Error SourceReader::open(const std::string& host_path, std::size_t read_size, bo
     beg_ = end_ = 0;
     base_ = 0;
     eof_ = false;
+    waiting_ = false;
     return {};
+}
+
+Error SourceReader::spool_in(const std::string& dir) {
+    if (regular_ || spool_ >= 0) return {};
+    spool_ = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (spool_ < 0) {
+        // A file system without unnamed files: a unique name, removed at once.
+        std::string name = dir + "/rummix-spool.XXXXXX";
+        spool_ = ::mkostemp(name.data(), O_CLOEXEC);
+        if (spool_ < 0) return error_from_errno_creating(errno);
+        ::unlink(name.c_str());
+    }
+    return {};
+}
+
+int SourceReader::take_spool() {
+    const int fd = spool_;
+    spool_ = -1;
+    return fd;
 }
 
 void SourceReader::unmap() {
@@ -183,6 +234,9 @@ void SourceReader::drop_ahead() {
 
 void SourceReader::close() {
     unmap();
+    feed_.reset();  // its thread ends before the descriptor goes
+    if (spool_ >= 0) ::close(spool_);
+    spool_ = -1;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     eof_ = true;
@@ -191,11 +245,44 @@ void SourceReader::close() {
 }
 
 bool SourceReader::fill(Error& err) {
+    waiting_ = false;
     if (fd_ < 0) {
         err = Error::of(err::BadFileNameOrNumber);
         return false;
     }
+    if (feed_) return fill_stream(err);
     return use_map_ ? fill_map(err) : fill_read(err);
+}
+
+bool SourceReader::fill_stream(Error& err) {
+    if (beg_ > 0) {
+        std::memmove(buf_.data(), buf_.data() + beg_, end_ - beg_);
+        base_ += beg_;
+        end_ -= beg_;
+        beg_ = 0;
+    }
+    switch (feed_->take(chunk_, wait_until_, err)) {
+    case StreamFeed::Got::NotYet: waiting_ = true; return false;
+    case StreamFeed::Got::Failed: return false;
+    case StreamFeed::Got::End: eof_ = true; return true;
+    case StreamFeed::Got::Data: break;
+    }
+    if (spool_ >= 0) {
+        for (std::size_t done = 0; done < chunk_.size();) {
+            const ssize_t w = ::write(spool_, chunk_.data() + done, chunk_.size() - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) {
+                err = error_from_errno(errno);
+                return false;
+            }
+            done += static_cast<std::size_t>(w);
+        }
+    }
+    if (buf_.size() < end_ + chunk_.size()) buf_.resize(end_ + chunk_.size());
+    std::memcpy(buf_.data() + end_, chunk_.data(), chunk_.size());
+    end_ += chunk_.size();
+    data_ = buf_.data();
+    return true;
 }
 
 bool SourceReader::fill_read(Error& err) {

@@ -10,8 +10,16 @@
 // worth and grow only for a line longer than that. A file that shrinks while
 // it is mapped cannot bring the program down: the vanished part reads as zero
 // bytes and the stream ends at the file's new length.
+//
+// A source that is not a regular file (a pipe, a FIFO, a terminal, a device)
+// is read to its end by a feed on another thread; the reader waits for it no
+// longer than the time set with wait_until, and then says it is waiting
+// (a read that comes back false without an error). Such a source can be
+// copied, as it is read, into a spool file that can then be read again.
+#include <chrono>
 #include <cstdint>
 #include <future>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,17 +28,39 @@
 
 namespace rummix::search {
 
+class StreamFeed;
+
 class SourceReader {
 public:
-    SourceReader() = default;
-    ~SourceReader() { close(); }
+    SourceReader();
+    ~SourceReader();
     SourceReader(const SourceReader&) = delete;
     SourceReader& operator=(const SourceReader&) = delete;
 
     // Opens a host path; a directory gives error 75. read_size is the size of
     // one read(); a mapped window is eight times that, rounded up to pages.
     Error open(const std::string& host_path, std::size_t read_size, bool map = true);
+    // The same over a descriptor the reader takes over, read from its start
+    // (a spool, say).
+    Error open_fd(int fd, std::size_t read_size, bool map = true);
     void close();
+    // A regular file (even one whose size says 0, as /proc files do).
+    bool is_regular() const { return regular_; }
+    // Bytes read from the source so far.
+    std::uint64_t bytes_read() const { return base_ + end_; }
+
+    // A stream source: how long a read may wait for the feed (no limit
+    // unless set).
+    void wait_until(std::chrono::steady_clock::time_point t) {
+        wait_until_ = t;
+        waiting_ = false;
+    }
+    // The last read came back empty-handed because the feed had nothing yet.
+    bool waiting() const { return waiting_; }
+    // A stream source is also written, as it is read, to a file without a
+    // name made in dir; take_spool hands that file over (-1 for none).
+    Error spool_in(const std::string& dir);
+    int take_spool();
     bool is_open() const { return fd_ >= 0; }
     bool is_mapped() const { return map_ != nullptr; }
     // Whether windows are mapped with their pages set up at once (the
@@ -61,7 +91,16 @@ private:
     void map_ahead(std::uint64_t start, std::size_t len, char* old, std::size_t old_len);
     void drop_ahead();
 
+    Error start(int fd, std::size_t read_size, bool map);
+    bool fill_stream(Error& err);
+
     int fd_ = -1;
+    bool regular_ = true;
+    std::unique_ptr<StreamFeed> feed_;
+    std::vector<char> chunk_;
+    std::chrono::steady_clock::time_point wait_until_ = std::chrono::steady_clock::time_point::max();
+    bool waiting_ = false;
+    int spool_ = -1;
     std::vector<char> buf_;
     const char* data_ = nullptr;     // buf_.data() or the mapped window
     std::size_t beg_ = 0, end_ = 0;  // unread bytes: data_[beg_, end_)

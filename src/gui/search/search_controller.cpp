@@ -427,7 +427,9 @@ void SearchController::finish_failed(bool by_stop) {
         set_status_box(qs(search::failure_status_text(status)));
     } else {
         if (!location.empty()) state_.location_text = location;
-        desktop_.message_box(qs(common_error_message(error, state_.location_text)));
+        Error shown = error;
+        if (error.description == search::kSourceIsOutput) shown.description = state_.source_path + ": " + error.description;
+        desktop_.message_box(qs(common_error_message(shown, state_.location_text)));
     }
     emit run_ended();
 }

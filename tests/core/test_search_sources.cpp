@@ -1,0 +1,210 @@
+// What a run reads and what it may write: a source that is one of its own
+// output files is refused before anything is touched, the run's own work
+// file never takes another file's name, and every kind of source (pipes,
+// FIFOs, /proc files) is read to its end without holding up the caller.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "search_support.h"
+
+using namespace rummix;
+using namespace rummix::search;
+using namespace rummix::search::testing;
+
+namespace {
+
+std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Writes bytes into a FIFO from another thread after a pause (the writer
+// opens it only then, so the run meets a FIFO without a writer first).
+std::thread write_fifo_later(const std::string& fifo, std::string bytes, int delay_ms) {
+    return std::thread([fifo, bytes = std::move(bytes), delay_ms] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        for (std::size_t done = 0; done < bytes.size();) {
+            const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (w <= 0) break;
+            done += static_cast<std::size_t>(w);
+        }
+        ::close(fd);
+    });
+}
+
+}  // namespace
+
+// The source named as the work or results file, directly, through a link or
+// through another spelling of its path: the run fails at once and every
+// file keeps its bytes.
+TEST(SearchSources, SourceThatIsAnOutputFileIsRefused) {
+    TempDir d;
+    ::mkdir(d.path("Sub").c_str(), 0755);
+    struct Case {
+        const char* source;
+        const char* work;
+        const char* results;
+    } cases[] = {
+        {"temp.bak", "temp.bak", "temp.rmx"},
+        {"temp.rmx", "temp.bak", "temp.rmx"},
+        {"link.txt", "temp.bak", "temp.rmx"},         // a symbolic link to temp.rmx
+        {"Sub/../TEMP.RMX", "temp.bak", "temp.rmx"},  // mapped without regard to case
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        d.write("temp.bak", "a1 work\r\n");
+        d.write("temp.rmx", "a1 results\r\n");
+        ::unlink(d.path("link.txt").c_str());
+        ASSERT_EQ(::symlink(d.path("temp.rmx").c_str(), d.path("link.txt").c_str()), 0);
+        Options o;
+        o.source = d.path(c.source);
+        o.work_file = d.path(c.work);
+        o.results_file = d.path(c.results);
+        o.terms.find = "a1";
+        RecordingSink sink;
+        SearchRun run(o, sink);
+        EXPECT_EQ(run_to_end(run), State::Failed);
+        EXPECT_EQ(run.error().number, err::PathFileAccess);
+        EXPECT_EQ(run.error().description, kSourceIsOutput);
+        EXPECT_EQ(read_file(d.path("temp.bak")), "a1 work\r\n");
+        EXPECT_EQ(read_file(d.path("temp.rmx")), "a1 results\r\n");
+        EXPECT_TRUE(sink.results.empty());
+    }
+}
+
+// The run's own work file takes a name of its own beside the results file:
+// a file already called like it stays, and nothing of the run is left over
+// however it ends.
+TEST(SearchSources, OwnWorkFileTakesNoOtherFilesName) {
+    TempDir d;
+    d.write("src.txt", "a1\r\nb2\r\na3\r\n");
+    d.write("out.txt.part", "someone else's\r\n");
+    auto options = [&d](const std::string& source) {
+        Options o;
+        o.source = source;
+        o.work_file = d.path("out.txt.part");
+        o.own_work_file = true;
+        o.results_file = d.path("out.txt");
+        o.terms.find = "a";
+        o.read_buffer = 4;
+        return o;
+    };
+    {
+        RecordingSink sink;
+        SearchRun run(options(d.path("src.txt")), sink);
+        EXPECT_EQ(run_to_end(run), State::Finished);
+    }
+    EXPECT_EQ(read_file(d.path("out.txt")), "a1\r\na3\r\n");
+    {
+        RecordingSink sink;
+        SearchRun run(options(d.path("src.txt")), sink);
+        while (run.lines_found() < 1) ASSERT_EQ(run.step(std::chrono::nanoseconds(0)), State::Running);
+        run.stop();
+        EXPECT_EQ(run.step(std::chrono::milliseconds(1)), State::Stopped);
+    }
+    {
+        RecordingSink sink;
+        SearchRun run(options(d.path("missing.txt")), sink);
+        EXPECT_EQ(run_to_end(run), State::Failed);
+    }
+    {
+        RecordingSink sink;
+        SearchRun run(options(d.path("out.txt.part")), sink);  // the name given is no output
+        EXPECT_EQ(run_to_end(run), State::Finished);
+    }
+    EXPECT_EQ(read_file(d.path("out.txt.part")), "someone else's\r\n");
+    EXPECT_EQ(names_in(d.root), (std::vector<std::string>{"out.txt", "out.txt.part", "src.txt"}));
+}
+
+// Sources that are not regular files, or regular files whose size says 0,
+// are read to their end in every mode; the note of an empty file is for a
+// regular file without a byte only.
+TEST(SearchSources, StreamsAreReadToTheirEnd) {
+    TempDir d;
+    const std::string text = "first x error\r\nsecond\r\nab,error,c\r\nlast error.";
+    struct Case {
+        Mode mode;
+        std::vector<std::string> results;
+    } cases[] = {
+        {Mode::Text, {"first x error\r\n", "ab,error,c\r\n", "last error.\r\n"}},
+        {Mode::Sentence, {"Line = 1\r\nFIRST X ERROR\r\nSECOND\r\nAB,ERROR,C\r\nLAST ERROR.\r\n\r\n"}},
+        {Mode::Csv, {"first x error\r\n", "ab      error      c\r\n", "last error.\r\n"}},
+    };
+    ASSERT_EQ(::mkfifo(d.path("fifo").c_str(), 0600), 0);
+    for (const Case& c : cases)
+        for (std::size_t buffer : {3, 1 << 20}) {
+            SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(c.mode) << " buffer " << buffer);
+            Options o;
+            o.source = d.path("fifo");
+            o.work_file = d.path("temp.bak");
+            o.results_file = d.path("temp.rmx");
+            o.terms.find = "error";
+            o.live.mode = c.mode;
+            o.read_buffer = buffer;
+            std::thread writer = write_fifo_later(o.source, text, 20);
+            RecordingSink sink;
+            SearchRun run(o, sink);
+            EXPECT_EQ(run_to_end(run, std::chrono::milliseconds(5)), State::Finished);
+            writer.join();
+            EXPECT_EQ(sink.results, c.results);
+            EXPECT_EQ(read_file(d.path("temp.rmx")), sink.all());
+            EXPECT_TRUE(sink.notes.empty());
+        }
+    // A /proc file: regular, its size 0, its lines many.
+    Options o;
+    o.source = "/proc/self/status";
+    o.terms.find = "pid";
+    RecordingSink sink;
+    SearchRun run(o, sink);
+    EXPECT_EQ(run_to_end(run), State::Finished);
+    EXPECT_GE(sink.results.size(), 2u);
+    EXPECT_TRUE(sink.notes.empty());
+    // A FIFO whose writer gives nothing: no note, nothing found.
+    std::thread writer = write_fifo_later(d.path("fifo"), "", 0);
+    Options e;
+    e.source = d.path("fifo");
+    e.terms.find = "x";
+    RecordingSink empty;
+    SearchRun none(e, empty);
+    EXPECT_EQ(run_to_end(none), State::Finished);
+    writer.join();
+    EXPECT_TRUE(empty.notes.empty());
+    EXPECT_EQ(none.lines_searched(), 0);
+}
+
+// A FIFO without a writer holds no step beyond its budget, and STOP ends
+// the run at once.
+TEST(SearchSources, SilentWriterHoldsUpNothing) {
+    TempDir d;
+    ASSERT_EQ(::mkfifo(d.path("fifo").c_str(), 0600), 0);
+    for (Mode mode : {Mode::Text, Mode::Csv}) {
+        Options o;
+        o.source = d.path("fifo");
+        o.live.mode = mode;
+        o.terms.find = "x";
+        RecordingSink sink;
+        SearchRun run(o, sink);
+        for (int i = 0; i < 5; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            EXPECT_EQ(run.step(std::chrono::milliseconds(10)), State::Running);
+            EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        run.stop();
+        EXPECT_EQ(run.step(std::chrono::milliseconds(10)), State::Stopped);
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
+    }
+}

@@ -1,0 +1,119 @@
+// Sources the window must handle with care: the work or results file named
+// as the SOURCE, and a FIFO whose writer is slow or silent.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "fake_desktop.h"
+#include "search/search_controller.h"
+#include "test_form.h"
+
+using namespace rummix;
+using rummix::test::read_file;
+using rummix::test::write_file;
+
+namespace {
+
+struct Bench {
+    QTemporaryDir dir;
+    AppState state;
+    test::FakeDesktop desktop;
+    test::TestForm form;
+    SearchController* search;
+
+    Bench() {
+        state.settings.temp_dir = dir.path().toStdString();
+        search = new SearchController(&form, state, desktop);
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+}  // namespace
+
+class TestSearchSources : public QObject {
+    Q_OBJECT
+private slots:
+    void source_is_an_output_file_data();
+    void source_is_an_output_file();
+    void fifo_keeps_the_window_alive();
+};
+
+void TestSearchSources::source_is_an_output_file_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("work file") << QStringLiteral("temp.bak");
+    QTest::newRow("results file") << QStringLiteral("temp.rmx");
+}
+
+// The failure path with a message that names the file; both files keep their bytes.
+void TestSearchSources::source_is_an_output_file() {
+    QFETCH(QString, name);
+    Bench b;
+    write_file(b.path(QStringLiteral("temp.bak")), "cat in work\r\n");
+    write_file(b.path(QStringLiteral("temp.rmx")), "cat in results\r\n");
+    b.state.source_path = b.path(name).toStdString();
+    b.form.find->setText(QStringLiteral("cat"));
+    QSignalSpy ended(b.search, &SearchController::run_ended);
+    b.form.go->click();
+    QVERIFY(!ended.isEmpty() || ended.wait(5000));
+
+    QCOMPARE(b.desktop.messages.size(), 1u);
+    QCOMPARE(b.desktop.messages[0].prompt, QStringLiteral("Error #  75\r\n") + b.path(name) +
+                                               QStringLiteral(": input file is also the output\r\nOpen_File_ForSearch"));
+    QCOMPARE(read_file(b.path(QStringLiteral("temp.bak"))), QByteArray("cat in work\r\n"));
+    QCOMPARE(read_file(b.path(QStringLiteral("temp.rmx"))), QByteArray("cat in results\r\n"));
+    QCOMPARE(b.form.pad->toPlainText(), QString());
+    QCOMPARE(b.form.go->text(), QStringLiteral("GO"));
+}
+
+// While the FIFO has no writer the window answers its events; what the
+// writer sends is found; a second run over a silent FIFO ends at STOP.
+void TestSearchSources::fifo_keeps_the_window_alive() {
+    Bench b;
+    const QString fifo = b.path(QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    b.state.source_path = fifo.toStdString();
+    b.form.find->setText(QStringLiteral("error"));
+    QSignalSpy ended(b.search, &SearchController::run_ended);
+    b.form.go->click();
+
+    // The event loop turns while nobody writes: a timer fires on time.
+    QElapsedTimer clock;
+    clock.start();
+    bool fired = false;
+    QTimer::singleShot(20, [&fired] { fired = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(fired, 2000);
+    QVERIFY(clock.elapsed() < 1000);
+    QVERIFY(ended.isEmpty());
+    QCOMPARE(b.form.go->text(), QStringLiteral("STOP"));
+
+    const int fd = ::open(fifo.toLocal8Bit().constData(), O_WRONLY);
+    QVERIFY(fd >= 0);
+    const char text[] = "one\r\nan error here\r\nthree\r\n";
+    QCOMPARE(::write(fd, text, sizeof text - 1), ssize_t(sizeof text - 1));
+    ::close(fd);
+    QVERIFY(!ended.isEmpty() || ended.wait(5000));
+    QCOMPARE(b.form.pad->toPlainText(), QStringLiteral("an error here\n"));
+    QCOMPARE(read_file(b.path(QStringLiteral("temp.rmx"))), QByteArray("an error here\r\n"));
+    QVERIFY(b.desktop.messages.empty());
+
+    // A writer that never comes: STOP ends the run at once.
+    b.form.go->click();
+    QTest::qWait(50);
+    QCOMPARE(ended.size(), 1);
+    clock.restart();
+    b.form.go->click();  // STOP
+    QCOMPARE(ended.size(), 2);
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(b.form.go->text(), QStringLiteral("GO"));
+    QCOMPARE(read_file(b.path(QStringLiteral("temp.rmx"))), QByteArray("an error here\r\n"));
+    QVERIFY(b.desktop.messages.empty());
+}
+
+QTEST_MAIN(TestSearchSources)
+#include "test_search_sources.moc"
