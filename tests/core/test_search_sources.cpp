@@ -208,3 +208,24 @@ TEST(SearchSources, SilentWriterHoldsUpNothing) {
         EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
     }
 }
+
+// A line whose layout would pass 16 MiB goes through the hard-error path
+// like a line that cannot be laid out, and the run goes on after it.
+TEST(SearchSources, HugeLayoutIsAHardError) {
+    TempDir d;
+    std::string wide;
+    for (int i = 0; i < 600; ++i) wide += "f,";
+    wide += "end";
+    Options o;
+    o.source = d.write("w.csv", "a,b,c\r\n" + wide + "\r\nx,y,z\r\n");
+    o.live.mode = Mode::Csv;
+    o.live.csv_spacing = 32767;
+    RecordingSink sink;
+    SearchRun run(o, sink);
+    ASSERT_EQ(run_to_end(run), State::HardError);
+    EXPECT_EQ(run.hard_error_line(), wide);
+    run.resume_after_hard_error();
+    EXPECT_EQ(run_to_end(run), State::Finished);
+    EXPECT_EQ(sink.results.size(), 2u);
+    EXPECT_EQ(sink.blanks, std::vector<std::int64_t>{1});
+}

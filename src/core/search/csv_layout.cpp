@@ -454,12 +454,13 @@ CsvLayout::Result CsvLayout::lay_out(std::string_view line, int spacing, std::st
         std::int64_t width = k < widths_.size() ? widths_[k] : 0;
         width = std::max(width, len + 1);
         const std::int64_t blanks = width + spacing - len;
-        if (blanks < 0) return Result::Failed;
+        if (blanks < 0 || out.size() + n + static_cast<std::uint64_t>(blanks) > kMostLaidOut) return Result::Failed;
         out.append(p, n);
         out.append(static_cast<std::size_t>(blanks), ' ');
         ++k;
         p = comma + 1;
     }
+    if (out.size() + static_cast<std::size_t>(e - p) > kMostLaidOut) return Result::Failed;
     out.append(p, static_cast<std::size_t>(e - p));
     return Result::Laid;
 }

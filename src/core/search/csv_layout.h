@@ -30,9 +30,13 @@ public:
     void widen(const std::vector<std::int64_t>& widths);
 
     enum class Result { Laid, Blank, Failed };
+    // The most bytes a laid-out line may take: a longer one fails, so that
+    // memory stays bounded whatever the widths and the spacing.
+    static constexpr std::size_t kMostLaidOut = std::size_t{16} << 20;
     // Blank: fewer than 3 characters. Failed: the spacing would leave a field
-    // fewer than zero blanks. A field with no measured width (or one longer
-    // than measured) takes its own length + 1.
+    // fewer than zero blanks, or the line would grow past kMostLaidOut. A
+    // field with no measured width (or one longer than measured) takes its
+    // own length + 1.
     Result lay_out(std::string_view line, int spacing, std::string& out) const;
     // Whether lay_out sets the line aside as blank (fewer than 3 characters).
     static bool is_short(std::string_view line);

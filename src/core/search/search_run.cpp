@@ -32,6 +32,7 @@ namespace {
 
 constexpr std::int64_t kWindowCapacity = 65535;
 constexpr std::int64_t kOverflowThreshold = 50500;
+constexpr std::size_t kMostHardLine = 64 * 1024;
 const char* const kRunLocation = "Open_File_ForSearch";
 const char* const kMeasureLocation = " Function Examine CSV_FileParameters ";
 const char* const kLayoutLocation = " Function CVS_MakeTextString ";
@@ -528,7 +529,8 @@ struct SearchRun::Impl {
             switch (csv.lay_out(line, live.csv_spacing, csv_line)) {
             case CsvLayout::Result::Blank: sink.blank_line(lines); return;
             case CsvLayout::Result::Failed:
-                hard_line.assign(line);
+                // Shown to the user; a line of megabytes is cut to its start.
+                hard_line.assign(line.substr(0, kMostHardLine));
                 error = Error::of(5);
                 state = State::HardError;
                 return;

@@ -128,7 +128,7 @@ public:
     const Error& error() const;
     // Location text of the routine that ran last (for the error message).
     const std::string& location() const;
-    // The line that could not be laid out (HardError).
+    // The line that could not be laid out (HardError), its first 64 KiB at most.
     const std::string& hard_error_line() const;
     // Characters in the results window since the run began or was last emptied.
     std::int64_t results_length() const;
