@@ -376,6 +376,7 @@ void TestSearchRun::waits_behind_dialogs() {
     b.slow();
     QByteArray src;
     for (int i = 1; i <= 3000; ++i) src += "cat " + QByteArray::number(i) + "? yes. \r\n";
+    src += "the end\r\n";  // a NOT term: the record left open at the end is no result
     b.source(src);
     b.state.endings = SentenceEndings{};
     b.state.endings.period = false;  // the question mark ends these lines
@@ -385,6 +386,7 @@ void TestSearchRun::waits_behind_dialogs() {
     endings->setObjectName(QStringLiteral("Option_Endings"));
     attach_mode_dialogs(&b.form, b.state, b.desktop, [&] { b.search->settings_changed(); });
     b.form.find->setText(QStringLiteral("cat"));
+    b.form.not_term->setText(QStringLiteral("the end"));
 
     // Opens a dialog; its handler sees that nothing moves while the dialog
     // is open (changes made in it included), then clicks its way out.
@@ -426,7 +428,7 @@ void TestSearchRun::waits_behind_dialogs() {
     const int records = (before_endings - n) / 3;
     for (int i = n + 1; i <= n + records; ++i) want += QStringLiteral("Line = %1\nCAT %1? YES. \n\n").arg(i);
     QCOMPARE(b.form.pad->toPlainText(), want);
-    QCOMPARE(b.form.panel_texts().first(), QStringLiteral("Lines: 3000"));
+    QCOMPARE(b.form.panel_texts().first(), QStringLiteral("Lines: 3001"));
     QVERIFY(b.desktop.messages.empty());
 }
 
