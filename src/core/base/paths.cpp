@@ -87,7 +87,7 @@ bool File_Exists(const std::string& program_path) {
     if (!p.empty() && p.back() == '\\') p.pop_back();
     if (p.empty()) return false;
     std::string host = map_path(p);
-    int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a pipe without writer must not hang
     if (fd < 0) return false;
     struct stat st;
     bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);

@@ -22,7 +22,8 @@ std::string join_path(const std::string& dir, const std::string& name);
 
 // Whether the file can be opened for reading: false for a missing file, a
 // directory, an empty name or an unreadable file. One trailing backslash is
-// dropped first. Never reports anything.
+// dropped first. Never reports anything, and never waits (for a pipe's writer,
+// say).
 bool File_Exists(const std::string& program_path);
 
 // Whether the path names an existing directory (after mapping).

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "base/file_write.h"
 #include "base/paths.h"
 #include "base/text.h"
 
@@ -15,31 +16,6 @@ namespace rummix::config {
 namespace {
 
 const std::string kCrLf(CRLF);
-
-// Writes all of data to fd; false with errno set on failure.
-bool write_all(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-std::string directory_of(const std::string& host_path) {
-    size_t slash = host_path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return host_path.substr(0, slash);
-}
 
 }  // namespace
 
@@ -97,26 +73,9 @@ Error Bak_ini(const std::string& program_dir) {
 
 Error append_config(const std::string& program_dir, const std::vector<std::string>& texts) {
     // map_path keeps a name that matches nothing as written, so a new file is RUMMIX.INI.
-    const std::string host = map_path(config_path(program_dir));
-    int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return error_from_errno_creating(errno);
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        int e = errno;
-        ::close(fd);
-        return error_from_errno(e);
-    }
     std::string data;
     for (const std::string& t : texts) data += t + kCrLf;
-    int failure = 0;
-    if (!write_all(fd, data.data(), data.size())) failure = errno;
-    if (!failure && ::fsync(fd) != 0) failure = errno;
-    if (failure) {
-        // Nothing that was in the file is lost, and no half line stays behind.
-        if (::ftruncate(fd, st.st_size) != 0) { /* the error already reported says enough */ }
-    }
-    if (::close(fd) != 0 && !failure) failure = errno;
-    return failure ? error_from_errno(failure) : Error{};
+    return append_file(map_path(config_path(program_dir)), data);
 }
 
 std::string find_file_line(const std::string& nn, const std::string& path) {

@@ -8,6 +8,7 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "config/edit_ini.h"
+#include "files/file_features.h"
 #include "search/fpoption.h"
 #include "search/search_controller.h"
 #include "platform/desktop.h"
@@ -68,6 +69,7 @@ void Application::attach_features(Form1& form) {
     attach_mode_dialogs(&form, state_, desktop_, [search] { search->settings_changed(); });
     // The rebuild runs from the event loop, after the dialog's signal returns.
     install_config_actions(&form, state_, desktop_, [this] { reload(); });
+    install_file_features(form, state_, desktop_, [search] { search->settings_changed(); });
 }
 
 void Application::take_command_line_file() {

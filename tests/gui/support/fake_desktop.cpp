@@ -38,7 +38,9 @@ int FakeDesktop::run_modal(QDialog* dialog) {
 
 void FakeDesktop::show_modeless(QWidget* window) { window->show(); }
 
-std::optional<QString> FakeDesktop::run_file_dialog(bool, const QString&, const QString&, int, const QString&) {
+std::optional<QString> FakeDesktop::run_file_dialog(bool save, const QString&, const QString& filter, int index,
+                                                    const QString& initial) {
+    file_dialogs.push_back({save, filter, index, initial});
     if (file_answers.empty()) return std::nullopt;
     auto a = file_answers.front();
     file_answers.pop_front();

@@ -12,6 +12,13 @@
 
 namespace rummix::test {
 
+struct FileDialogCall {
+    bool save = false;
+    QString filter;
+    int filter_index = 0;
+    QString initial;
+};
+
 struct RecordedMessage {
     QString prompt;
     int buttons = 0;
@@ -33,6 +40,7 @@ public:
 
     std::vector<RecordedMessage> messages;
     QStringList input_prompts;
+    std::vector<FileDialogCall> file_dialogs;  // every open and save dialog shown
     QStringList modal_titles;           // window titles of the modal dialogs shown
     std::vector<QStringList> launches;  // program followed by its arguments
     bool launch_result = true;

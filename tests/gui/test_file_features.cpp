@@ -1,0 +1,483 @@
+// The file buttons, the SOURCE and TARGET boxes, the assignment dialog and
+// the right-press hints on the real main window, driven through the
+// recording desktop.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+#include <memory>
+
+#include "app/application.h"
+#include "app/control_hints.h"
+#include "app/form1.h"
+#include "fake_desktop.h"
+#include "files/file_features.h"
+#include "files/source_target.h"
+#include "test_form.h"
+
+using namespace rummix;
+using rummix::test::FakeDesktop;
+using rummix::test::read_file;
+using rummix::test::write_file;
+
+namespace {
+
+const QString kUnassigned = QString::fromLatin1(kUnassignedHelp);
+
+struct Fixture {
+    QTemporaryDir root;
+    QString dir;
+    FakeDesktop desktop;
+    std::unique_ptr<Application> app;
+
+    // Slot 1: a file with a header; slot 2: a "NO HEADER" header; slot 3: a
+    // missing file; slot 4: an empty path; slot 5: a directory.
+    explicit Fixture(const QByteArray& extra = {}) {
+        dir = root.path() + QStringLiteral("/prog");
+        QDir().mkpath(dir);
+        QDir().mkpath(dir + QStringLiteral("/folder"));
+        desktop.program_dir = dir;
+        desktop.environment = {QStringLiteral("TEMP=") + root.path()};
+        write_file(file("phones.txt"), "NAME PHONE\r\nann 123\r\nbob 456\r\n");
+        write_file(file("list.csv"), "a,b\r\n");
+        const QByteArray d = dir.toUtf8();
+        write_file(dir + QStringLiteral("/RUMMIX.INI"),
+                   "RUMMIX test\r\nDo_notShowTips\r\n"
+                   "Find_File01 = " + d + "/phones.txt\r\nHelp_File01_Text= Phone numbers\r\n"
+                   "Header_File01 =NAME PHONE\r\n"
+                   "Find_File02 = " + d + "/phones.txt\r\nHeader_File02 =NO HEADER\r\n"
+                   "Find_File03 = " + d + "/gone.txt\r\n"
+                   "Find_File04 =\r\n"
+                   "Find_File05 = " + d + "/folder\r\n" + extra);
+        app = std::make_unique<Application>(desktop);
+        app->start();
+    }
+    QString file(const char* name) const { return dir + QLatin1Char('/') + QLatin1String(name); }
+    Form1& form() { return *app->window(); }
+    AppState& state() { return app->state(); }
+    QLineEdit* box(const char* name) { return form().line_edit(name); }
+    QString text(const char* name) { return box(name)->text(); }
+    QString source_path() { return QString::fromStdString(state().source_path); }
+    QString pad() { return form().pad_text()->toPlainText(); }
+    QStringList prompts() const {
+        QStringList out;
+        for (const auto& m : desktop.messages) out << m.prompt;
+        return out;
+    }
+    // Sends a drag entering w and dropping there, as the toolkit would; true when w took it.
+    bool drop(QWidget* w, QMimeData* data) {
+        std::unique_ptr<QMimeData> owned(data);
+        QDragEnterEvent enter(QPoint(3, 3), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent drop(QPointF(3, 3), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &drop);
+        QCoreApplication::processEvents();
+        return drop.isAccepted();
+    }
+    static QMimeData* urls(const QList<QUrl>& list) {
+        auto* data = new QMimeData;
+        data->setUrls(list);
+        return data;
+    }
+};
+
+// Fills Query_FileInfo as a user would and closes it with OK.
+auto answer_file_info(const QString& help, bool header) {
+    return [help, header](QDialog* d) {
+        d->findChild<QPlainTextEdit*>(QStringLiteral("Text2"))->setPlainText(help);
+        auto* check = d->findChild<QCheckBox*>(QStringLiteral("Check1"));
+        if (check->isChecked() != header) check->click();
+        d->findChild<QPushButton*>(QStringLiteral("DONE_button"))->click();
+    };
+}
+
+}  // namespace
+
+class TestFileFeatures : public QObject {
+    Q_OBJECT
+private slots:
+    void hintsOnEveryControl();
+    void fileButtonClick();
+    void dropSourceOnButtonAssignsIt();
+    void assignmentDialog();
+    void otherDropsOnButtonsDoNothing();
+    void boxesDroppedOnEachOther();
+    void desktopFileDroppedOnSource();
+    void sourceDialogs();
+    void typedAndSubstitutedSourcePaths();
+    void csvDetectionFromTheSourceBox();
+    void targetDialogsAndTransfer();
+    void transferFailures();
+};
+
+void TestFileFeatures::hintsOnEveryControl() {
+    Fixture f;
+    QPlainTextEdit* status = f.form().status_box();
+    status->setPlainText(QStringLiteral("Lines: 12"));
+    for (const ControlHint& h : control_hints()) {
+        QWidget* w = f.form().findChild<QWidget*>(QLatin1String(h.control));
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) w = area->viewport();
+        QTest::mousePress(w, Qt::RightButton, {}, QPoint(2, 2));
+        QVERIFY2(status->isVisibleTo(&f.form()), h.control);
+        QCOMPARE(status->toPlainText(), QString::fromLatin1(h.hint).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(f.state().hint_text, std::string(h.hint));
+        QTest::mouseRelease(w, Qt::RightButton, {}, QPoint(2, 2));
+        QVERIFY2(!status->isVisibleTo(&f.form()), h.control);
+        QCOMPARE(status->toPlainText(), QStringLiteral("Lines: 12"));
+    }
+    QVERIFY(!status->isVisibleTo(&f.form()));
+
+    // File buttons: their help texts, assigned or not (bank 3 shown first).
+    f.form().select_bank(3);
+    QPushButton* unassigned = f.form().file_button(27);
+    QTest::mousePress(unassigned, Qt::RightButton, {}, QPoint(2, 2));
+    QCOMPARE(status->toPlainText(), kUnassigned);
+    QTest::mouseRelease(unassigned, Qt::RightButton, {}, QPoint(2, 2));
+    f.form().select_bank(1);
+    QTest::mousePress(f.form().file_button(1), Qt::RightButton, {}, QPoint(2, 2));
+    QCOMPARE(status->toPlainText(), QStringLiteral("Phone numbers"));
+
+    // A left click on "Clear All" hides the box and puts the saved text back;
+    // a left press shows nothing.
+    QPushButton* clear = f.form().button(name::command1);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    QVERIFY(!status->isVisibleTo(&f.form()));
+    QCOMPARE(status->toPlainText(), QStringLiteral("Lines: 12"));
+
+    // The text boxes and the results window show the hint instead of a
+    // context menu (a menu that did open would be closed by the timer).
+    for (QWidget* w : {static_cast<QWidget*>(f.box(name::find_text)), f.form().pad_text()->viewport()}) {
+        bool menu_opened = false;
+        QTimer::singleShot(300, [&menu_opened] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                menu_opened = true;
+                popup->close();
+            }
+        });
+        QContextMenuEvent by_mouse(QContextMenuEvent::Mouse, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(w, &by_mouse);
+        QTest::qWait(400);
+        QVERIFY(!menu_opened);
+    }
+}
+
+void TestFileFeatures::fileButtonClick() {
+    Fixture f;
+    // With a header.
+    f.form().file_button(1)->click();
+    const QString phones = f.file("phones.txt").toLower();
+    QCOMPARE(f.text(name::FileBox_Name), phones);
+    QCOMPARE(f.source_path(), phones);
+    QVERIFY(!f.text(name::file_Date_box).isEmpty());
+    QCOMPARE(f.text(name::HeaderBar), QStringLiteral("NAME PHONE"));
+    QCOMPARE(QApplication::focusWidget() == f.box(name::find_text) || !f.form().isActiveWindow(), true);
+    QVERIFY(f.prompts().isEmpty());
+    QCOMPARE(f.state().location_text, std::string("File01 Button_Click "));
+
+    // "NO HEADER" is never shown.
+    f.form().file_button(2)->click();
+    QCOMPARE(f.text(name::HeaderBar), QString());
+
+    // Missing file, directory: the message; box and source path hold the
+    // path, date and header keep what they had.
+    f.form().file_button(1)->click();
+    const QString date = f.text(name::file_Date_box);
+    struct Case {
+        int slot;
+        QString path;
+        QString message;
+    } cases[] = {
+        {3, f.file("gone.txt").toLower(),
+         QStringLiteral("Error #  53\r\nFile not found\r\nFile03 Button_Click \r\nCheck the setting in  the rummix.ini file.")},
+        {5, f.file("folder").toLower(),
+         QStringLiteral("Error #  75\r\nPath  -File access error-\r\nFile05 Button_Click \r\nCheck the setting in  the rummix.ini file.")},
+        {16, QStringLiteral("File16"),
+         QStringLiteral("Error #  53\r\nFile not found\r\nFile Button_Click \r\nCheck the setting in  the rummix.ini file.")},
+    };
+    for (const Case& c : cases) {
+        f.desktop.messages.clear();
+        f.form().select_bank((c.slot - 1) / 10 + 1);
+        f.form().file_button(c.slot)->click();
+        QCOMPARE(f.prompts(), QStringList{c.message});
+        QCOMPARE(f.text(name::FileBox_Name), c.path);
+        QCOMPARE(f.source_path(), c.path);
+        QCOMPARE(f.text(name::file_Date_box), date);
+        QCOMPARE(f.text(name::HeaderBar), QStringLiteral("NAME PHONE"));
+    }
+
+    // An empty path: empty box and source path, date kept, nothing reported.
+    f.desktop.messages.clear();
+    f.form().select_bank(1);
+    f.form().file_button(4)->click();
+    QCOMPARE(f.text(name::FileBox_Name), QString());
+    QCOMPARE(f.source_path(), QString());
+    QCOMPARE(f.text(name::file_Date_box), date);
+    QVERIFY(f.prompts().isEmpty());
+}
+
+void TestFileFeatures::dropSourceOnButtonAssignsIt() {
+    Fixture f;
+    const QString data = f.file("phone.list.txt");
+    write_file(data, "abc\r\nCOLUMN TITLES\r\n");
+    f.box(name::FileBox_Name)->setText(data);
+    f.form().pad_text()->setPlainText(QStringLiteral("old results"));
+    const QByteArray before = read_file(f.dir + QStringLiteral("/RUMMIX.INI"));
+
+    f.desktop.modal_handlers.push_back(answer_file_info(QStringLiteral("Line one\nline two"), true));
+    QVERIFY(f.drop(f.form().file_button(7), box_drag_data(QLatin1String(name::FileBox_Name))));
+    QCOMPARE(f.desktop.modal_titles, QStringList{QStringLiteral("File Button  Assign or Re-Assign")});
+    QCOMPARE(f.form().file_button(7)->text(), QStringLiteral("PHONE"));
+    QCOMPARE(f.text(name::HeaderBar), QStringLiteral("COLUMN TITLES"));
+    QCOMPARE(f.pad(), QStringLiteral("Opening File=") + data + QStringLiteral("  To look for possible Header\n"));
+    QCOMPARE(read_file(f.dir + QStringLiteral("/RUMMIX.INI")),
+             before + "Find_File07 = " + data.toUtf8() + "\r\n\r\nHelp_File07_Text= Line one line two\r\n\r\n" +
+                 "Header_File07 =COLUMN TITLES\r\n\r\n");
+    QCOMPARE(read_file(f.dir + QStringLiteral("/rummix.bak")), before);
+    QVERIFY(f.prompts().isEmpty());
+    // The button now opens the file; its right press shows the new help text.
+    f.form().file_button(7)->click();
+    QCOMPARE(f.source_path(), data);
+    QTest::mousePress(f.form().file_button(7), Qt::RightButton, {}, QPoint(2, 2));
+    QCOMPARE(f.form().status_box()->toPlainText(), QStringLiteral("Line one line two"));
+    QTest::mouseRelease(f.form().file_button(7), Qt::RightButton, {}, QPoint(2, 2));
+
+    // A missing file with the header box checked: only the note at the top.
+    f.box(name::FileBox_Name)->setText(f.file("nothing.txt"));
+    const QByteArray after = read_file(f.dir + QStringLiteral("/RUMMIX.INI"));
+    f.desktop.modal_handlers.push_back(answer_file_info(QStringLiteral("x"), true));
+    QVERIFY(f.drop(f.form().file_button(8), box_drag_data(QLatin1String(name::FileBox_Name))));
+    QCOMPARE(f.pad(), QStringLiteral("File does not exist.\n"));
+    QCOMPARE(f.form().file_button(8)->text(), QString());
+    QCOMPARE(read_file(f.dir + QStringLiteral("/RUMMIX.INI")), after);
+
+    // A failing append: its message, the button keeps its caption.
+    QFile::remove(f.dir + QStringLiteral("/RUMMIX.INI"));
+    QDir().mkdir(f.dir + QStringLiteral("/RUMMIX.INI"));
+    f.desktop.modal_handlers.push_back(answer_file_info(QString(), false));
+    QVERIFY(f.drop(f.form().file_button(7), box_drag_data(QLatin1String(name::FileBox_Name))));
+    QCOMPARE(f.form().file_button(7)->text(), QStringLiteral("PHONE"));
+    QCOMPARE(f.prompts().size(), 2);
+    QVERIFY(f.prompts().at(0).startsWith(QStringLiteral("Error # ")));
+    QVERIFY(f.prompts().at(1).endsWith(QStringLiteral(" while trying to backup or update rummix's INI file.")));
+    QCOMPARE(f.state().settings.buttons[6].help, std::string("A file description has not been User defined - Edit RUMMIX.INI"));
+}
+
+void TestFileFeatures::assignmentDialog() {
+    Fixture f;
+    f.box(name::FileBox_Name)->setText(f.file("phones.txt"));
+    const QByteArray before = read_file(f.dir + QStringLiteral("/RUMMIX.INI"));
+    f.form().pad_text()->setPlainText(QStringLiteral("old results"));
+    // Its texts; closed without OK (the window's close box, Escape): the
+    // assignment is abandoned.
+    f.desktop.modal_handlers.push_back([](QDialog* d) {
+        QCOMPARE(d->objectName(), QStringLiteral("Query_FileInfo"));
+        QCOMPARE(d->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText(),
+                 QStringLiteral("Help Information is available from a Right Mouse Click on Rummix Control Objects. \n\n"
+                                "To provide this same type of Help infomation for your Hot Key - File Buttons, enter "
+                                "the Help Information below.\n\nButton settings and Help Information is stored in the  "
+                                "RUMMIX.INI file. "));
+        QVERIFY(d->findChild<QCheckBox*>(QStringLiteral("Check1"))->isChecked());
+        QCOMPARE(d->findChild<QCheckBox*>(QStringLiteral("Check1"))->text(),
+                 QStringLiteral("Use First non Blank Line as Header for  this File  Button"));
+        QVERIFY(!(d->windowFlags() & Qt::WindowCloseButtonHint));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QVERIFY(f.drop(f.form().file_button(9), box_drag_data(QLatin1String(name::FileBox_Name))));
+    QCOMPARE(f.pad(), QString());
+    QCOMPARE(f.form().file_button(9)->text(), QString());
+    QCOMPARE(read_file(f.dir + QStringLiteral("/RUMMIX.INI")), before);
+    QCOMPARE(f.state().settings.buttons[8].help, std::string(kUnassignedHelp));
+
+    // Unchecked: "NO", the help text folded, no header probed or written.
+    f.desktop.modal_handlers.push_back(answer_file_info(QStringLiteral("a\r\nb\nc"), false));
+    QVERIFY(f.drop(f.form().file_button(9), box_drag_data(QLatin1String(name::FileBox_Name))));
+    QCOMPARE(f.state().prompt_answer, std::string("NO"));
+    QCOMPARE(f.state().prompt_text, std::string("a b c"));
+    QCOMPARE(f.pad(), QString());
+    QCOMPARE(f.form().file_button(9)->text(), QStringLiteral("PHONES"));
+    QVERIFY(!read_file(f.dir + QStringLiteral("/RUMMIX.INI")).contains("Header_File09"));
+}
+
+void TestFileFeatures::otherDropsOnButtonsDoNothing() {
+    Fixture f;
+    f.box(name::FileBox_Name)->setText(f.file("phones.txt"));
+    f.form().pad_text()->setPlainText(QStringLiteral("kept"));
+    QVERIFY(!f.drop(f.form().file_button(6), box_drag_data(QLatin1String(name::Target_FileNameBox))));
+    QVERIFY(!f.drop(f.form().file_button(6), Fixture::urls({QUrl::fromLocalFile(f.file("phones.txt"))})));
+    auto* plain = new QMimeData;
+    plain->setText(QStringLiteral("hello"));
+    QVERIFY(!f.drop(f.form().file_button(6), plain));
+    QVERIFY(f.desktop.modal_titles.isEmpty());
+    QCOMPARE(f.pad(), QStringLiteral("kept"));
+}
+
+void TestFileFeatures::boxesDroppedOnEachOther() {
+    Fixture f;
+    f.form().file_button(1)->click();
+    const QString date = f.text(name::file_Date_box);
+    // TARGET onto SOURCE: the source, unchecked; date and header stay.
+    f.box(name::Target_FileNameBox)->setText(QStringLiteral("/no/such/file.rmx"));
+    QVERIFY(f.drop(f.box(name::FileBox_Name), box_drag_data(QLatin1String(name::Target_FileNameBox))));
+    QCOMPARE(f.text(name::FileBox_Name), QStringLiteral("/no/such/file.rmx"));
+    QCOMPARE(f.source_path(), QStringLiteral("/no/such/file.rmx"));
+    QCOMPARE(f.text(name::file_Date_box), date);
+    QCOMPARE(f.text(name::HeaderBar), QStringLiteral("NAME PHONE"));
+    // SOURCE onto TARGET: the target.
+    f.box(name::FileBox_Name)->setText(f.file("phones.txt"));
+    QVERIFY(f.drop(f.box(name::Target_FileNameBox), box_drag_data(QLatin1String(name::FileBox_Name))));
+    QCOMPARE(QString::fromStdString(f.state().target_path), f.file("phones.txt"));
+    // A box onto itself, and plain text, are ignored.
+    QVERIFY(!f.drop(f.box(name::FileBox_Name), box_drag_data(QLatin1String(name::FileBox_Name))));
+    auto* plain = new QMimeData;
+    plain->setText(QStringLiteral("typed"));
+    QVERIFY(!f.drop(f.box(name::Target_FileNameBox), plain));
+    QCOMPARE(f.text(name::Target_FileNameBox), f.file("phones.txt"));
+    // Both boxes show the cross-hair.
+    QCOMPARE(f.box(name::FileBox_Name)->cursor().shape(), Qt::CrossCursor);
+    QCOMPARE(f.box(name::Target_FileNameBox)->cursor().shape(), Qt::CrossCursor);
+}
+
+void TestFileFeatures::desktopFileDroppedOnSource() {
+    Fixture f;
+    f.form().file_button(1)->click();
+    QVERIFY(f.drop(f.box(name::FileBox_Name), Fixture::urls({QUrl::fromLocalFile(f.file("list.csv"))})));
+    QCOMPARE(f.text(name::FileBox_Name), f.file("list.csv"));
+    QCOMPARE(f.source_path(), f.file("list.csv"));
+    QCOMPARE(f.text(name::HeaderBar), QString());
+    QVERIFY(!f.text(name::file_Date_box).isEmpty());
+    // Several files, or an address that is not a local file: ignored.
+    QVERIFY(!f.drop(f.box(name::FileBox_Name), Fixture::urls({QUrl::fromLocalFile(f.file("phones.txt")),
+                                                              QUrl::fromLocalFile(f.file("list.csv"))})));
+    QVERIFY(!f.drop(f.box(name::FileBox_Name), Fixture::urls({QUrl(QStringLiteral("https://example.org/a.txt"))})));
+    QCOMPARE(f.source_path(), f.file("list.csv"));
+    // A dropped directory is no readable file: the boxes are emptied.
+    QVERIFY(f.drop(f.box(name::FileBox_Name), Fixture::urls({QUrl::fromLocalFile(f.file("folder"))})));
+    QCOMPARE(f.text(name::FileBox_Name), QString());
+    QCOMPARE(f.text(name::file_Date_box), QString());
+}
+
+void TestFileFeatures::sourceDialogs() {
+    Fixture f;
+    f.form().file_button(1)->click();
+    const QString date = f.text(name::file_Date_box);
+    // Cancel changes nothing.
+    f.form().action(name::Select_Source_file)->trigger();
+    QCOMPARE(f.text(name::FileBox_Name), f.file("phones.txt").toLower());
+    QCOMPARE(f.source_path(), f.file("phones.txt").toLower());
+    QCOMPARE(f.text(name::HeaderBar), QStringLiteral("NAME PHONE"));
+    QCOMPARE(f.text(name::file_Date_box), date);
+    QCOMPARE(f.desktop.file_dialogs.size(), size_t(1));
+    QCOMPARE(f.desktop.file_dialogs[0].filter, QLatin1String(files::kFileFilter));
+    QCOMPARE(f.desktop.file_dialogs[0].filter_index, 1);
+    QVERIFY(!f.desktop.file_dialogs[0].save);
+
+    // A chosen file: box, source, date; the header bar emptied.
+    f.desktop.file_answers.push_back(f.file("list.csv"));
+    f.form().button(name::ReDef_SourceFile)->click();
+    QCOMPARE(f.text(name::FileBox_Name), f.file("list.csv"));
+    QCOMPARE(f.source_path(), f.file("list.csv"));
+    QCOMPARE(f.text(name::HeaderBar), QString());
+    QVERIFY(!f.text(name::file_Date_box).isEmpty());
+    QCOMPARE(f.box(name::FileBox_Name)->cursorPosition(), f.file("list.csv").size() - 1);
+
+    // A file that cannot be read: both boxes emptied, the source path keeps it.
+    f.desktop.file_answers.push_back(f.file("folder"));
+    f.form().action(name::Select_Source_file)->trigger();
+    QCOMPARE(f.text(name::FileBox_Name), QString());
+    QCOMPARE(f.text(name::file_Date_box), QString());
+    QCOMPARE(f.source_path(), f.file("folder"));
+    // The dialog remembers the last name chosen.
+    QCOMPARE(f.desktop.file_dialogs.back().initial, f.file("list.csv"));
+    QVERIFY(f.prompts().isEmpty());
+}
+
+void TestFileFeatures::typedAndSubstitutedSourcePaths() {
+    Fixture f;
+    QTest::keyClicks(f.box(name::FileBox_Name), QStringLiteral("/data/typed.txt"));
+    QCOMPARE(f.source_path(), QStringLiteral("/data/typed.txt"));
+    f.form().action(name::Filesubsearch)->trigger();
+    const QString results = f.root.path().toLower() + QStringLiteral("/temp.rmx");
+    QCOMPARE(f.text(name::FileBox_Name), results);
+    QCOMPARE(f.source_path(), results);
+}
+
+void TestFileFeatures::csvDetectionFromTheSourceBox() {
+    Fixture f("FILE EXTENSION AUTO DETECT MODE = TRUE\r\n");
+    QVERIFY(f.state().settings.auto_detect);
+    f.box(name::FileBox_Name)->setText(QStringLiteral("/d/list.CSV"));
+    QVERIFY(f.state().csv_mode);
+    QCOMPARE(f.form().panel(5)->text(), QStringLiteral("CSV Mode/Auto"));
+    f.form().file_button(1)->click();
+    QVERIFY(!f.state().csv_mode);
+    QCOMPARE(f.form().panel(5)->text(), QStringLiteral("Text Mode/Auto"));
+}
+
+void TestFileFeatures::targetDialogsAndTransfer() {
+    Fixture f;
+    QCOMPARE(f.text(name::Target_FileNameBox), (f.dir + QStringLiteral("/save.rmx")).toLower());
+    const QString target = f.file("out.rmx");
+    // Cancel keeps the target; a chosen file becomes it.
+    f.form().action(name::Select_Target_File)->trigger();
+    QCOMPARE(f.text(name::Target_FileNameBox), (f.dir + QStringLiteral("/save.rmx")).toLower());
+    f.desktop.file_answers.push_back(target);
+    f.form().button(name::ReDefTargetFile)->click();
+    QCOMPARE(f.text(name::Target_FileNameBox), target);
+    QCOMPARE(QString::fromStdString(f.state().target_path), target);
+    QVERIFY(f.desktop.file_dialogs.back().save);
+    QCOMPARE(f.desktop.file_dialogs.back().filter, QLatin1String(files::kFileFilter));
+
+    f.form().pad_text()->setPlainText(QStringLiteral("ann 123\nbob 456\n"));
+    write_file(target, "old contents that are longer\r\n");
+    f.form().button(name::Cpy2Trgt)->click();
+    QCOMPARE(read_file(target), QByteArray("ann 123\r\nbob 456\r\n\r\n"));
+    f.form().button(name::Command8)->click();
+    f.form().action(name::File_Append)->trigger();
+    QCOMPARE(read_file(target), QByteArray("ann 123\r\nbob 456\r\n\r\n").repeated(3));
+    f.form().action(name::File_Copy)->trigger();
+    QCOMPARE(read_file(target), QByteArray("ann 123\r\nbob 456\r\n\r\n"));
+
+    // A typed target is used at once; an empty window gives CR LF.
+    f.box(name::Target_FileNameBox)->clear();
+    QTest::keyClicks(f.box(name::Target_FileNameBox), f.file("typed.rmx"));
+    f.form().pad_text()->clear();
+    f.form().button(name::Cpy2Trgt)->click();
+    QCOMPARE(read_file(f.file("typed.rmx")), QByteArray("\r\n"));
+    QVERIFY(f.prompts().isEmpty());
+}
+
+void TestFileFeatures::transferFailures() {
+    Fixture f;
+    f.box(name::Target_FileNameBox)->setText(f.file("missing/dir/out.rmx"));
+    struct Case {
+        const char* item;
+        bool menu;
+        QString message;
+    } cases[] = {
+        {name::Cpy2Trgt, false, QStringLiteral("Path not found\r\n")},
+        {name::File_Copy, true, QStringLiteral("Path not found\r\nMenuFileCopy2Traget")},
+        {name::Command8, false, QStringLiteral("Path not found\r\n Command8 - Append File Click")},
+        {name::File_Append, true, QStringLiteral("Path not found\r\nin Module File_Append_Click")},
+    };
+    for (const Case& c : cases) {
+        f.desktop.messages.clear();
+        if (c.menu)
+            f.form().action(c.item)->trigger();
+        else
+            f.form().button(c.item)->click();
+        QCOMPARE(f.prompts(), QStringList{c.message});
+    }
+}
+
+QTEST_MAIN(TestFileFeatures)
+#include "test_file_features.moc"
