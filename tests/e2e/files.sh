@@ -17,7 +17,7 @@ trap cleanup EXIT
 
 # Places in the window (pixels from its top-left corner, below the menu bar
 # at the design's places): the centres of the controls used.
-MENU=30
+MENU=19
 at() { echo "$1 $(($2 + MENU))"; }
 FILE1_BUTTON=$(at 56 84)
 FILE2_BUTTON=$(at 152 84)
@@ -110,7 +110,7 @@ main() {
     xdotool type --delay 40 "My notes"
     screenshot "$PWD/e2e-files-dialog.png"
     # Out of the help box, past the check box, onto OK.
-    xdotool key --delay 200 ctrl+Tab Tab space
+    xdotool key --delay 200 Tab Tab space
     sleep 1
     local box_text
     box_text=$(echo "$SOURCE_FILE" | tr 'A-Z' 'a-z')

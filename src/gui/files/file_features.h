@@ -4,6 +4,7 @@
 // it, the source and target file dialogs, dragging one box onto the other,
 // dropping a file from the desktop onto the SOURCE box, the change rules of
 // both boxes, and Copy to / Append to. Also installs the right-press hints.
+#include <QString>
 #include <functional>
 
 #include "app/state.h"

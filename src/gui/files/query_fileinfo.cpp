@@ -53,6 +53,9 @@ QueryFileInfo::QueryFileInfo(QWidget* parent, AppState& state)
     help_ = new QPlainTextEdit(this);
     help_->setObjectName(QStringLiteral("Text2"));
     help_->setAccessibleName(QStringLiteral("Input Help Information for Right Click Help on this key."));
+    // The help text is one line of text: Tab moves on to the next control.
+    help_->setTabChangesFocus(true);
+    instructions->setTabChangesFocus(true);
 
     use_header_ = new QCheckBox(QStringLiteral("Use First non Blank Line as Header for  this File  Button"), this);
     use_header_->setObjectName(QStringLiteral("Check1"));
