@@ -8,20 +8,12 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "config/settings.h"
+#include "search/sentence.h"
 
 namespace rummix {
 
-// The seven sentence-ending flags. The fixed exclamation ending has no check
-// box and stays on.
-struct SentenceEndings {
-    bool period = true;
-    bool period_quote = true;
-    bool question = true;
-    bool question_quote = true;
-    bool exclamation_quote = true;
-    bool exclamation = true;
-    bool fixed_exclamation = true;
-};
+// The sentence endings belong to the search; the state keeps the chosen ones.
+using search::SentenceEndings;
 
 struct AppState {
     Settings settings;

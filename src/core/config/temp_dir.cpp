@@ -23,13 +23,12 @@ std::string temp_dir_guidance() {
            "Please define the temp directory below.\r\n";
 }
 
-StoreResult store_temp_dir(AppState& state) {
+StoreResult store_temp_dir(const std::string& program_dir, const std::string& temp_dir) {
     StoreResult r;
-    state.location_text = kTempDirLocation;
-    Error backup = Bak_ini(state.program_dir);
-    state.location_text = kBakIniLocation;  // left behind by the backup, as always
+    Error backup = Bak_ini(program_dir);
+    r.location_text = kBakIniLocation;
     if (backup) r.messages.push_back(bak_ini_message(backup));
-    Error append = append_config(state.program_dir, {set_temp_line(state.settings.temp_dir)});
+    Error append = append_config(program_dir, {set_temp_line(temp_dir)});
     if (append) {
         r.messages.push_back(append.description + "\r\nin module " + kTempDirLocation);
         return r;

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
-
 namespace rummix::config {
 
 // The location text "OK" sets before it stores the directory.
@@ -14,15 +12,17 @@ inline constexpr const char* kTempDirLocation = "TempDir Make Temp directory Set
 // The guidance shown above the directory box, CR LF line ends.
 std::string temp_dir_guidance();
 
-// "OK": backs the configuration file up (Bak_ini) and appends the SET TEMP
-// line for state.settings.temp_dir to it. The directory is not probed. A
-// failed backup is reported and the append goes on; a failed append is
-// reported and stored is false (the dialog stays open). messages are the
-// message box texts to show, in order.
+// "OK": backs up the configuration file in program_dir (Bak_ini) and appends
+// the SET TEMP line for temp_dir to it. The directory is not probed. A failed
+// backup is reported and the append goes on; a failed append is reported and
+// stored is false (the dialog stays open). messages are the message box texts
+// to show, in order; location_text is the location text the store leaves
+// behind (the backup's, as always).
 struct StoreResult {
     std::vector<std::string> messages;
     bool stored = false;
+    std::string location_text;
 };
-StoreResult store_temp_dir(AppState& state);
+StoreResult store_temp_dir(const std::string& program_dir, const std::string& temp_dir);
 
 }  // namespace rummix::config

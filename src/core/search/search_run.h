@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/state.h"
 #include "base/errors.h"
+#include "search/sentence.h"
 
 namespace rummix::search {
 

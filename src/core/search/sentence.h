@@ -2,9 +2,19 @@
 // Sentence records: lines are gathered until a line that ends a sentence.
 #include <string_view>
 
-#include "app/state.h"
-
 namespace rummix::search {
+
+// The seven sentence-ending flags. The fixed exclamation ending has no check
+// box and stays on.
+struct SentenceEndings {
+    bool period = true;
+    bool period_quote = true;
+    bool question = true;
+    bool question_quote = true;
+    bool exclamation_quote = true;
+    bool exclamation = true;
+    bool fixed_exclamation = true;
+};
 
 // A full stop followed by a blank, or a full stop as the line's last character.
 bool holds_period_ending(std::string_view line);

@@ -76,7 +76,8 @@ void TempDirDialog::make_dir_clicked() {
 }
 
 void TempDirDialog::ok_clicked() {
-    config::StoreResult r = config::store_temp_dir(state_);
+    config::StoreResult r = config::store_temp_dir(state_.program_dir, state_.settings.temp_dir);
+    state_.location_text = r.location_text;
     for (const std::string& m : r.messages) desktop_.message_box(QString::fromStdString(m));
     if (r.stored) accept();
 }
