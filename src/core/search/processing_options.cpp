@@ -23,4 +23,20 @@ std::optional<int> option_box_value(std::string_view text) {
     return static_cast<int>(n);
 }
 
+OptionBoxChange csv_spacing_change(std::string_view text) {
+    OptionBoxChange c{option_box_value(text), false};
+    if (c.value && *c.value < 0) c.save_enabled.reset();
+    if (c.value && *c.value > 0) c.save_enabled = true;
+    return c;
+}
+
+OptionBoxChange status_interval_change(std::string_view text) {
+    const std::optional<int> value = option_box_value(text);
+    return {value, value.has_value()};
+}
+
+int csv_spacing_on_ok(int spacing) { return spacing == 0 ? 5 : spacing; }
+
+int status_interval_on_close(int interval) { return interval == 0 ? 50 : interval; }
+
 }  // namespace rummix

@@ -20,4 +20,24 @@ std::string processing_mode_text(bool sentence_mode, bool csv_mode, bool auto_de
 // 16-bit setting it feeds (-32768 .. 32767); the caller refuses such text.
 std::optional<int> option_box_value(std::string_view text);
 
+// What a change of an option box's text does: the setting it gives (nullopt:
+// the text is refused and the setting keeps its value) and whether the box's
+// Save Setting button is then enabled (nullopt: it stays as it was).
+struct OptionBoxChange {
+    std::optional<int> value;
+    std::optional<bool> save_enabled;
+};
+// CSV record spacing: a spacing of 0 cannot be saved, one above 0 can; a
+// negative one leaves the button as it was.
+OptionBoxChange csv_spacing_change(std::string_view text);
+// Status interval: every accepted value can be saved.
+OptionBoxChange status_interval_change(std::string_view text);
+
+// The values in force when the dialog closes. OK: a CSV spacing of 0 becomes
+// 5 and a status interval of 0 becomes 50. Cancel keeps the changes made, but
+// still turns an interval of 0 into 50, as 0 would leave a search without
+// status updates.
+int csv_spacing_on_ok(int spacing);
+int status_interval_on_close(int interval);
+
 }  // namespace rummix

@@ -1,4 +1,4 @@
-#include "search/display_text.h"
+#include "search/result_text.h"
 
 #include "search/text_case.h"
 
@@ -37,12 +37,6 @@ void append_display_utf8(std::string& out, std::string_view bytes) {
         if (bytes[end] == '\r' && start < n && bytes[start] == '\n') ++start;
         if (start == n) return;
     }
-}
-
-QString display_text(std::string_view bytes) {
-    std::string utf8;
-    append_display_utf8(utf8, bytes);
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 }  // namespace rummix

@@ -248,23 +248,17 @@ void FPOption::mode_selected(QRadioButton* option) {
 }
 
 void FPOption::spaces_changed(const QString& text) {
-    const auto value = option_box_value(text.toStdString());
-    mark_refused(spaces_box_, !value);
-    if (!value) {
-        // The setting keeps its value, and the text cannot be saved.
-        save_spaces_->setEnabled(false);
-        return;
-    }
-    state_.settings.csv_spacing = *value;
-    if (*value == 0) save_spaces_->setEnabled(false);
-    if (*value > 0) save_spaces_->setEnabled(true);
+    const OptionBoxChange change = csv_spacing_change(text.toStdString());
+    mark_refused(spaces_box_, !change.value);
+    if (change.value) state_.settings.csv_spacing = *change.value;
+    if (change.save_enabled) save_spaces_->setEnabled(*change.save_enabled);
 }
 
 void FPOption::interval_changed(const QString& text) {
-    const auto value = option_box_value(text.toStdString());
-    mark_refused(interval_box_, !value);
-    save_interval_->setEnabled(value.has_value());
-    if (value) state_.settings.status_interval = *value;
+    const OptionBoxChange change = status_interval_change(text.toStdString());
+    mark_refused(interval_box_, !change.value);
+    if (change.value) state_.settings.status_interval = *change.value;
+    if (change.save_enabled) save_interval_->setEnabled(*change.save_enabled);
 }
 
 void FPOption::extension_changed(const QString& text) {
@@ -272,16 +266,15 @@ void FPOption::extension_changed(const QString& text) {
 }
 
 void FPOption::ok_clicked() {
-    if (state_.settings.csv_spacing == 0) state_.settings.csv_spacing = 5;
-    if (state_.settings.status_interval == 0) state_.settings.status_interval = 50;
+    state_.settings.csv_spacing = csv_spacing_on_ok(state_.settings.csv_spacing);
+    state_.settings.status_interval = status_interval_on_close(state_.settings.status_interval);
     mode_text_ = QString::fromStdString(
         processing_mode_text(state_.sentence_mode, state_.csv_mode, state_.settings.auto_detect));
     accept();
 }
 
 void FPOption::reject() {
-    // A status interval of 0 would leave the search without status updates.
-    if (state_.settings.status_interval == 0) state_.settings.status_interval = 50;
+    state_.settings.status_interval = status_interval_on_close(state_.settings.status_interval);
     // The changes made here stay in force, so panel 5 must name the mode they
     // leave, as after OK; otherwise it would show a mode that no longer holds.
     mode_text_ = QString::fromStdString(

@@ -8,14 +8,17 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <string>
 
 #include "app/names.h"
+#include "base/day_clock.h"
 #include "base/errors.h"
 #include "platform/desktop.h"
 #include "search/display_text.h"
 #include "search/err_prompt.h"
 #include "search/overflow_warn.h"
+#include "search/panel_text.h"
 #include "search/status_form.h"
 
 namespace rummix {
@@ -26,7 +29,6 @@ constexpr const char* kLocation = "Open_File_ForSearch";
 constexpr const char* kFullWindowMessage =
     "Results Buffer Full -- Refine FIND Parameters!\r\n                  Search Terminated !";
 constexpr const char* kMeasuringNote = "Measuring CSV records for formatting.";
-constexpr double kSecondsPerDay = 86400.0;
 constexpr std::chrono::milliseconds kWaitBehindDialog(20);
 
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
@@ -192,14 +194,9 @@ void SearchController::set_status_box(const QString& text) {
 }
 
 void SearchController::show_panels(const search::Status& s) {
-    const QString texts[4] = {
-        QStringLiteral("Lines: ") + QString::number(s.lines_searched),
-        QStringLiteral("%Done: ") + qs(s.percent),
-        QStringLiteral("Time: ") + qs(s.elapsed),
-        QStringLiteral("Found: ") + QString::number(s.lines_found),
-    };
+    const std::array<std::string, 4> texts = search::panel_texts(s);
     for (int i = 0; i < 4; ++i)
-        panels_[i]->setText(texts[i]);
+        panels_[i]->setText(qs(texts[i]));
 }
 
 StatusForm* SearchController::status_form() {
@@ -276,19 +273,8 @@ void SearchController::open_file_for_search() {
     options.results_file = state_.results_file();
     options.window_guard = true;
     if (read_buffer_ > 0) options.read_buffer = read_buffer_;
-    // The desktop's timer counts seconds since midnight; a run that passes
-    // midnight keeps counting up instead of going back to 0, and a small step
-    // back of the system clock never makes the time run backwards.
-    options.clock = [this, last = -1.0, offset = 0.0]() mutable {
-        double t = desktop_.timer() + offset;
-        if (last >= 0 && t < last - kSecondsPerDay / 2) {
-            offset += kSecondsPerDay;
-            t += kSecondsPerDay;
-        }
-        if (t < last) t = last;
-        last = t;
-        return t;
-    };
+    // The desktop's timer counts seconds since midnight; the run's clock counts on past it.
+    options.clock = [this, clock = DayClock()]() mutable { return clock.next(desktop_.timer()); };
 
     run_.reset();
     sink_ = std::make_unique<WindowSink>(*this);
@@ -368,8 +354,7 @@ void SearchController::hard_error() {
 }
 
 void SearchController::stop_running() {
-    const QString text = status_box_->toPlainText() +
-                         QStringLiteral("    Lines Found:   ") + QString::number(run_->lines_found());
+    const QString text = qs(search::stop_status_text(status_box_->toPlainText().toStdString(), run_->lines_found()));
     set_status_box(text);
     state_.saved_status_text = text.toStdString();
     run_->stop();
