@@ -1,8 +1,10 @@
 #pragma once
 // Bulk scans for the Sentence and Comma Delimited record steps: where sentence
 // endings stand, and where the bytes that shape comma-delimited lines stand,
-// 64 bytes at a time (SSE2 where the processor has it, with a portable
-// version that gives the same answers).
+// 64 bytes at a time. The masks use SSE2 when the build targets it; the
+// short-line check uses AVX-512 (F and BW) when the processor has it, else
+// SSE2. Portable versions give the same answers; use_vector_code(false)
+// selects them for tests.
 #include <cstddef>
 #include <cstdint>
 

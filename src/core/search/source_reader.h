@@ -4,8 +4,10 @@
 // is still one end.
 //
 // A regular file is mapped into memory a window at a time (no copy of its
-// bytes; each window is unmapped before the next, so resident memory stays
-// bounded); anything else, or a reader told not to map, goes through read()
+// bytes). While one window is read, the next is mapped ahead on another
+// thread, and a window is unmapped once the stream has moved past it, so
+// only the current and the next window are held and resident memory stays
+// bounded. Anything else, or a reader told not to map, goes through read()
 // into a buffer. Either way the bytes on hand cover one window or one read's
 // worth and grow only for a line longer than that. A file that shrinks while
 // it is mapped cannot bring the program down: the vanished part reads as zero
