@@ -1,9 +1,22 @@
 #!/usr/bin/env bash
 # Builds Rummix with warnings as errors and runs every test (core, windows on
-# the offscreen platform, the command-line tool, and the real program under Xvfb).
+# the offscreen platform, the command-line tool, and the real program under
+# Xvfb). Then the engine is built again with ThreadSanitizer, in a build
+# directory of its own, and its tests run there. Arguments go to the first
+# ctest run.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUMMIX_WERROR=ON -DRUMMIX_TESTS=ON >/dev/null
+configure() {  # build directory, extra cmake options...
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUMMIX_WERROR=ON -DRUMMIX_TESTS=ON "$@" >/dev/null
+}
+
+configure build-test
 cmake --build build-test
-cd build-test && ctest --output-on-failure "$@"
+(cd build-test && ctest --output-on-failure "$@")
+
+configure build-tsan -DRUMMIX_TSAN=ON
+cmake --build build-tsan --target core_tests
+(cd build-tsan && ctest --output-on-failure -R '^core$')
