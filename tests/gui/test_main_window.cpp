@@ -294,7 +294,7 @@ void TestMainWindow::menuBarHoldsEveryItem() {
     for (QAction* a : f.form().findChildren<QAction*>())
         if (!a->objectName().isEmpty() && a->isEnabled() && !a->menu()) enabled << a->objectName();
     enabled.sort();
-    QCOMPARE(enabled, (QStringList{"File_Append", "File_Copy", "Filesubsearch", "Opt_FileProccessing",
+    QCOMPARE(enabled, (QStringList{"FilePrintOptions", "File_Append", "File_Copy", "Filesubsearch", "Opt_FileProccessing",
                                    "Option_Endings", "Select_Source_file", "Select_Target_File", "SetNoPromptSearch",
                                    "Set_PromptSearch", "mnuCommandLine", "mnuDefineTempDir", "mnuEditIni",
                                    "mnuExit", "mnuExitTop", "mnuMakeDirectory", "mnuReReadIni"}));

@@ -8,6 +8,7 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "config/settings.h"
+#include "print/print_job.h"
 #include "search/sentence.h"
 
 namespace rummix {
@@ -39,6 +40,8 @@ struct AppState {
     // The face and size print jobs use unless the user picks another font.
     std::string printer_font = "Courier New";
     double printer_font_size = 9;
+    // The font chosen in the PRINT dialog for this run; none at first.
+    print::ChosenFont chosen_printer_font;
     int last_find_kind = 1;
     int current_bank = 1;
     std::int64_t results_length = 0;

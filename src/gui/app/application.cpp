@@ -12,6 +12,7 @@
 #include "search/fpoption.h"
 #include "search/search_controller.h"
 #include "platform/desktop.h"
+#include "print/print_results.h"
 
 namespace rummix {
 
@@ -70,6 +71,7 @@ void Application::attach_features(Form1& form) {
     // The rebuild runs from the event loop, after the dialog's signal returns.
     install_config_actions(&form, state_, desktop_, [this] { reload(); });
     install_file_features(form, state_, desktop_, [search] { search->settings_changed(); });
+    install_print_actions(form, state_, desktop_);
 }
 
 void Application::take_command_line_file() {

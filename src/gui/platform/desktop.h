@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <optional>
 
+#include "base/errors.h"
+#include "print/print_job.h"
+
 class QDialog;
 class QWidget;
 
@@ -74,6 +77,17 @@ public:
 
     // Shows a window without blocking its owner.
     virtual void show_modeless(QWidget* window) = 0;
+
+    // Prints a laid-out job on the printer chosen for the run (the system's
+    // default at first), one copy of every page. With no printer installed
+    // and none chosen, the job is written as a PDF file to fallback_pdf. A
+    // job that fails leaves no PDF behind that looks complete.
+    struct PrintOutcome {
+        Error error;                                   // number 0: printed
+        print::Stage stage = print::Stage::PrinterStart;  // where it failed
+        QString pdf_file;                              // the PDF written, if one was
+    };
+    virtual PrintOutcome print_job(const print::Job& job, const QString& fallback_pdf) = 0;
 
     virtual QString clipboard_text() = 0;
     virtual void set_clipboard_text(const QString& text) = 0;

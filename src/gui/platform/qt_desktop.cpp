@@ -1,5 +1,7 @@
 #include "platform/qt_desktop.h"
 
+#include "platform/qt_print.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -34,7 +36,13 @@ bool QtDesktop::run_printer_dialog() {
     QPrintDialog dialog(&printer(), QApplication::activeWindow());
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    return dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() != QDialog::Accepted) return false;
+    printer_chosen_ = true;
+    return true;
+}
+
+Desktop::PrintOutcome QtDesktop::print_job(const print::Job& job, const QString& fallback_pdf) {
+    return print_on(printer(), printer_chosen_, job, fallback_pdf);
 }
 
 int QtDesktop::run_message_box(const QString& prompt, int buttons, const QString& title) {

@@ -13,6 +13,7 @@ public:
     QtDesktop();
     ~QtDesktop() override;
     void show_modeless(QWidget* window) override;
+    PrintOutcome print_job(const print::Job& job, const QString& fallback_pdf) override;
     QString clipboard_text() override;
     void set_clipboard_text(const QString& text) override;
     bool launch(const QString& program, const QStringList& arguments) override;
@@ -40,6 +41,7 @@ protected:
 
 private:
     std::unique_ptr<QPrinter> printer_;
+    bool printer_chosen_ = false;  // the printer dialog was confirmed
 };
 
 // "Desc|*.txt|All|*.*" as a Qt name filter list ("Desc (*.txt)", "All (*)").

@@ -47,7 +47,8 @@ std::optional<QString> FakeDesktop::run_file_dialog(bool save, const QString&, c
     return a;
 }
 
-std::optional<QFont> FakeDesktop::run_font_dialog(const QFont&, bool) {
+std::optional<QFont> FakeDesktop::run_font_dialog(const QFont&, bool fixed_pitch_only) {
+    font_dialogs.push_back(fixed_pitch_only);
     if (font_answers.empty()) return std::nullopt;
     auto a = font_answers.front();
     font_answers.pop_front();

@@ -46,6 +46,12 @@ public:
     bool launch_result = true;
     bool printer_answer = false;
     int printer_dialogs = 0;
+    std::vector<bool> font_dialogs;     // fixed_pitch_only of each font dialog shown
+    // Print jobs are recorded; with print_failure set they fail with it, and
+    // without an installed printer they go to the fallback PDF.
+    std::vector<print::Job> print_jobs;
+    std::optional<PrintOutcome> print_failure;
+    bool printer_installed = false;
     int yields = 0;
     bool ended = false;
 
@@ -59,6 +65,11 @@ public:
     QString clipboard;
 
     void show_modeless(QWidget* window) override;
+    PrintOutcome print_job(const print::Job& job, const QString& fallback_pdf) override {
+        print_jobs.push_back(job);
+        if (print_failure) return *print_failure;
+        return {{}, print::Stage::PrinterEnd, printer_installed ? QString() : fallback_pdf};
+    }
     QString clipboard_text() override { return clipboard; }
     void set_clipboard_text(const QString& text) override { clipboard = text; }
     bool launch(const QString& program, const QStringList& arguments) override;

@@ -1,0 +1,76 @@
+#include "print/print_results.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "app/form1.h"
+#include "base/paths.h"
+#include "platform/desktop.h"
+#include "print/prntng.h"
+
+namespace rummix {
+
+namespace {
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+void report(AppState& state, Desktop& desktop, const Error& e, print::Stage stage) {
+    desktop.message_box(qs(print::failure_message(e, state.location_text, print::step_number(stage))));
+}
+
+}  // namespace
+
+void print_results(Form1& form, AppState& state, Desktop& desktop) {
+    state.location_text = std::string(print::kLocation);
+    print::JobInput in;
+    in.spool = print::spool_text(form.pad_text()->toPlainText().toStdString());
+    in.header_bar = form.line_edit(name::HeaderBar)->text().toStdString();
+    in.source_path = state.source_path;
+    in.date = desktop.date_text().toStdString();
+    in.time = desktop.time_text().toStdString();
+    in.wrap = state.wrap;
+    in.chosen = state.chosen_printer_font;
+
+    const std::string spool = map_path(join_path(state.program_dir, std::string(print::kSpoolName)));
+    if (Error e = print::write_spool(spool, in.spool)) {
+        report(state, desktop, e, print::Stage::Spool);
+        return;
+    }
+    const print::Job job = print::lay_out(in);
+    if (job.warn_truncation) desktop.message_box(qs(print::kTruncationWarning));
+
+    const QString pdf = QString::fromStdString(map_path(join_path(state.program_dir, std::string(print::kPdfName))));
+    const Desktop::PrintOutcome outcome = desktop.print_job(job, pdf);
+    if (outcome.error) {
+        report(state, desktop, outcome.error, outcome.stage);
+        return;
+    }
+    if (!outcome.pdf_file.isEmpty()) {
+        // Shown as a search's status is: in the status box, kept as the
+        // text a hint gives way to.
+        const QString text = QStringLiteral("PRINTED TO PDF FILE:     ") + outcome.pdf_file;
+        form.status_box()->setPlainText(text);
+        form.status_box()->show();
+        state.saved_status_text = text.toStdString();
+    }
+}
+
+void install_print_actions(Form1& form, AppState& state, Desktop& desktop) {
+    Form1* f = &form;
+    AppState* s = &state;
+    Desktop* d = &desktop;
+    QObject::connect(form.button(name::Print_Pad_text), &QPushButton::clicked, &form, [f, s, d] {
+        s->wrap = false;
+        print_results(*f, *s, *d);
+    });
+    QAction* item = form.action(name::FilePrintOptions);
+    QObject::connect(item, &QAction::triggered, &form, [f, s, d] {
+        Prntng dialog(*s, *d, [f, s, d] { print_results(*f, *s, *d); }, f);
+        d->show_modal(&dialog);
+    });
+    item->setEnabled(true);
+}
+
+}  // namespace rummix
