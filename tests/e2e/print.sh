@@ -65,7 +65,7 @@ main() {
     # The "Print" button: design place 4320,720 twips, 735x270, below the menu bar.
     local t0 t1
     t0=$(date +%s.%N)
-    xdotool mousemove --window "$wid" 312 87 click 1
+    xdotool mousemove --window "$wid" 312 76 click 1
     wait_for_file "$PROGRAM_DIR/temp.pdf" 10 || { fail "no temp.pdf in the program directory"; cat "$WORK/rummix.log"; return 1; }
     t1=$(date +%s.%N)
     log "temp.pdf after $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.2f", b - a }') s"

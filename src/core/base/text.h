@@ -25,9 +25,4 @@ double leading_number(std::string_view s);
 // Rounds halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 long long round_half_even(double v);
 
-// The character a byte stands for in Windows-1252, the reading of text that is
-// not valid UTF-8; the five bytes that code page leaves undefined keep their
-// own code point.
-char32_t cp1252_char(unsigned char byte);
-
 }  // namespace rummix

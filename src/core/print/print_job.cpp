@@ -49,7 +49,7 @@ std::u32string characters(std::string_view line) {
             i += static_cast<std::size_t>(len > 0 ? len : 1);
         }
     } else {
-        for (std::size_t i = 0; i < n; ++i) out.push_back(cp1252_char(p[i]));
+        for (std::size_t i = 0; i < n; ++i) out.push_back(search::cp1252_char(p[i]));
     }
     return out;
 }
