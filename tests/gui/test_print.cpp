@@ -118,9 +118,9 @@ void TestPrint::printButtonPrintsWindowToPdfWithoutPrinter() {
 
     // With a printer nothing is said about a file.
     f.desktop.printer_installed = true;
-    f.form().status_box()->clear();
+    f.form().status_box()->hide();
     f.press_print();
-    QCOMPARE(f.form().status_box()->toPlainText(), QString());
+    QVERIFY(!f.form().status_box()->isVisibleTo(&f.form()));
     QCOMPARE(f.prompts().size(), 2);  // the warning again, once for this job
 }
 
