@@ -2,7 +2,7 @@
 # Installs what building, running and testing Rummix needs on Debian, when missing.
 set -euo pipefail
 packages=(cmake g++ ninja-build qt6-base-dev libgl-dev libgtest-dev xvfb xdotool x11-utils
-          imagemagick fonts-liberation xauth poppler-utils
+          imagemagick fonts-liberation xauth poppler-utils xclip
           desktop-file-utils groff-base dpkg-dev file)
 missing=()
 for p in "${packages[@]}"; do

@@ -294,10 +294,17 @@ void TestMainWindow::menuBarHoldsEveryItem() {
     for (QAction* a : f.form().findChildren<QAction*>())
         if (!a->objectName().isEmpty() && a->isEnabled() && !a->menu()) enabled << a->objectName();
     enabled.sort();
-    QCOMPARE(enabled, (QStringList{"FilePrintOptions", "File_Append", "File_Copy", "Filesubsearch", "Opt_FileProccessing",
-                                   "Option_Endings", "Select_Source_file", "Select_Target_File", "SetNoPromptSearch",
-                                   "Set_PromptSearch", "mnuCommandLine", "mnuDefineTempDir", "mnuEditIni",
-                                   "mnuExit", "mnuExitTop", "mnuMakeDirectory", "mnuReReadIni"}));
+    QCOMPARE(enabled, (QStringList{"AlsoFind_text2", "AlsoFind_text3", "Copy_Text", "EditMenu_Clr",
+                                   "FilePrintOptions", "File_Append", "File_Copy", "Filesubsearch",
+                                   "Opt_FileProccessing", "Option_Endings", "Paste_Text", "Paste_TimeDate",
+                                   "Sel_All", "Select_Source_file", "Select_Target_File", "SetNoPromptSearch",
+                                   "Set_PromptSearch", "Text_Find", "Text_FindNext", "mnuBackBlue",
+                                   "mnuBackGreen", "mnuBackOrange", "mnuBackYellow", "mnuCommandLine",
+                                   "mnuDefineTempDir", "mnuEditIni", "mnuExit", "mnuExitTop", "mnuFontArial",
+                                   "mnuFontCourier", "mnuFontSize10", "mnuFontSize12", "mnuFontSize14",
+                                   "mnuFontSize16", "mnuFontSize5", "mnuFontSize6", "mnuFontSize85",
+                                   "mnuFontTimes", "mnuMakeDirectory", "mnuPasteTimeDateSource",
+                                   "mnuReReadIni", "mnuScreenPercent"}));
 
     struct Item {
         const char* name;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/display.h"
 #include "base/paths.h"
 #include "base/text.h"
 #include "search/processing_options.h"
@@ -111,23 +112,22 @@ std::string face_family(const std::string& face_word) {
 }
 
 std::string pick_results_face(const std::vector<std::string>& installed) {
-    std::string kept;
-    for (const std::string& f : installed)
-        if (ascii_lower(f).find("courier new") != std::string::npos) kept = f;
-    if (kept.empty() && !installed.empty()) kept = installed.front();
-    return kept;
+    if (auto face = pick_font(installed, "Courier New")) return *face;
+    return installed.empty() ? std::string() : installed.front();
 }
 
 std::optional<PercentGeometry> percent_geometry(int screen_percent, int screen_width, int screen_height,
                                                 int screen_left, int screen_top) {
     if (screen_percent == 0) return std::nullopt;
     PercentGeometry g{};
-    g.window_width = static_cast<int>(std::lround(screen_percent / 100.0 * screen_width));
-    g.window_height = static_cast<int>(std::lround(screen_percent / 100.0 * screen_height));
-    g.pad_height = g.window_height - 4450;
-    g.pad_width = g.window_width - 330;
-    g.header_width = g.pad_width - 255;
-    g.header_height = 400;
+    const WindowSize size = percent_window_size(screen_percent, screen_width, screen_height);
+    g.window_width = size.width;
+    g.window_height = size.height;
+    const FittedSizes fitted = fitted_sizes(size.width, size.height, kPadOffsetAtStartUp);
+    g.pad_height = fitted.pad_height;
+    g.pad_width = fitted.pad_width;
+    g.header_width = fitted.header_width;
+    g.header_height = fitted.header_height;
     g.window_left = screen_left;
     g.window_top = screen_top;
     return g;

@@ -43,6 +43,9 @@ struct AppState {
     // The font chosen in the PRINT dialog for this run; none at first.
     print::ChosenFont chosen_printer_font;
     int last_find_kind = 1;
+    // Where the next find within the results begins: 0 from the top, otherwise
+    // a one-based position in the results window.
+    std::int64_t next_find_start = 0;
     int current_bank = 1;
     std::int64_t results_length = 0;
     std::int64_t lines_found = 0;

@@ -13,6 +13,7 @@
 #include "search/search_controller.h"
 #include "platform/desktop.h"
 #include "print/print_results.h"
+#include "results/results_commands.h"
 
 namespace rummix {
 
@@ -72,6 +73,7 @@ void Application::attach_features(Form1& form) {
     install_config_actions(&form, state_, desktop_, [this] { reload(); });
     install_file_features(form, state_, desktop_, [search] { search->settings_changed(); });
     install_print_actions(form, state_, desktop_);
+    install_results_window(form, state_, desktop_);
 }
 
 void Application::take_command_line_file() {

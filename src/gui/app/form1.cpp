@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include "app/accessible_names.h"
 #include "app/names.h"
 #include "app/startup.h"
 
@@ -120,6 +121,7 @@ Form1::Form1(AppState& state, QWidget* parent) : QMainWindow(parent), state_(sta
     build_menus();
     build_status_bar();
     apply_background(kDesignBackground);
+    name_controls_for_accessibility(*this);
 
     // Client area of the design (the results window ends near 8052 twips),
     // with the menu bar above and the status bar below it.

@@ -28,6 +28,7 @@ MakeDirDialog::MakeDirDialog(AppState&, Desktop& desktop, QWidget* parent)
     layout->addWidget(label);
     dirbox_ = new QLineEdit(this);
     dirbox_->setObjectName(QStringLiteral("dirbox"));
+    label->setBuddy(dirbox_);
     layout->addWidget(dirbox_);
     auto* buttons = new QHBoxLayout;
     ok_ = new QPushButton(QStringLiteral("OK"), this);

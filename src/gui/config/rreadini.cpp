@@ -26,6 +26,7 @@ ReReadIniDialog::ReReadIniDialog(AppState&, Desktop&, QWidget* parent) : QDialog
     auto* layout = new QVBoxLayout(this);
     auto* text = new QPlainTextEdit(this);
     text->setObjectName(QStringLiteral("Text1"));
+    text->setAccessibleName(QStringLiteral("Message"));
     text->insertPlainText(to_window("Changes previously made to Rummix's INI file will now take effect.\r\n"));
     layout->addWidget(text);
     auto* buttons = new QHBoxLayout;

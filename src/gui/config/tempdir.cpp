@@ -29,6 +29,7 @@ TempDirDialog::TempDirDialog(AppState& state, Desktop& desktop, QWidget* parent)
     auto* f1 = new QVBoxLayout(frame1);
     auto* text2 = new QPlainTextEdit(frame1);
     text2->setObjectName(QStringLiteral("Text2"));
+    text2->setAccessibleName(QStringLiteral("Guidance"));
     text2->setPlainText(to_window(config::temp_dir_guidance()));
     f1->addWidget(text2);
     layout->addWidget(frame1, 1);
@@ -39,6 +40,7 @@ TempDirDialog::TempDirDialog(AppState& state, Desktop& desktop, QWidget* parent)
     auto* f2 = new QVBoxLayout(frame2);
     dirbox_ = new QLineEdit(frame2);
     dirbox_->setObjectName(QStringLiteral("dirbox"));
+    dirbox_->setAccessibleName(frame2->title());
     f2->addWidget(dirbox_);
     auto* make = new QPushButton(
         QStringLiteral("If the Directory to use does not already exist - Make It now"), frame2);

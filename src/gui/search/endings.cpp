@@ -60,6 +60,7 @@ Endings::Endings(AppState& state, QWidget* parent)
 
     auto* text = new QPlainTextEdit(this);
     text->setObjectName(QStringLiteral("Text1"));
+    text->setAccessibleName(QStringLiteral("Advice"));
     text->setPlainText(QStringLiteral("You may need to play with these a bit "
                                       "by trying various combinations and see "
                                       "how these settings work out.  "

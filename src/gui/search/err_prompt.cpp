@@ -18,6 +18,7 @@ ErrPrompt::ErrPrompt(QWidget* parent, const QString& failing_line) : QDialog(par
 
     auto* warning = new QPlainTextEdit(this);
     warning->setObjectName(QStringLiteral("Text1"));
+    warning->setAccessibleName(QStringLiteral("Warning"));
     warning->setReadOnly(true);
     QFont big(QStringLiteral("MS Sans Serif"));
     big.setPointSizeF(13.5);
@@ -43,6 +44,7 @@ ErrPrompt::ErrPrompt(QWidget* parent, const QString& failing_line) : QDialog(par
 
     auto* line = new QPlainTextEdit(this);
     line->setObjectName(QStringLiteral("StatusText"));
+    label->setBuddy(line);
     line->setReadOnly(true);
     line->setLineWrapMode(QPlainTextEdit::NoWrap);
     line->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -89,6 +89,7 @@ void FPOption::build() {
     spaces_box_->setMaximumWidth(80);
     auto* label3 = new QLabel(QStringLiteral("Spaces"), frame5);
     label3->setObjectName(QStringLiteral("Label3"));
+    label3->setBuddy(spaces_box_);
     save_spaces_ = save_button(frame5, "Command4");
     auto* l5 = new QHBoxLayout(frame5);
     l5->addWidget(spaces_box_);
@@ -109,6 +110,7 @@ void FPOption::build() {
     extension_box_->setMaximumWidth(80);
     auto* label2 = new QLabel(QStringLiteral("Extention"), frame4);
     label2->setObjectName(QStringLiteral("Label2"));
+    label2->setBuddy(extension_box_);
     save_extension_ = save_button(frame4, "Command3");
     // The larger font is the caption's only; the controls inside keep the
     // dialog's size.
@@ -145,6 +147,7 @@ void FPOption::build() {
     label1->setWordWrap(true);
     interval_box_ = new QLineEdit(frame3);
     interval_box_->setObjectName(QStringLiteral("Text1"));
+    label1->setBuddy(interval_box_);
     interval_box_->setMaximumWidth(80);
     save_interval_ = save_button(frame3, "Command1");
     auto* l3 = new QHBoxLayout(frame3);

@@ -35,6 +35,7 @@ OverflowWarn::OverflowWarn(QWidget* parent, AppState& state, QPlainTextEdit* res
     auto* layout = new QVBoxLayout(this);
     auto* text = new QPlainTextEdit(this);
     text->setObjectName(QStringLiteral("Text1"));
+    text->setAccessibleName(QStringLiteral("Message"));
     text->setReadOnly(true);
     text->setPlainText(QString(message_text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     text->setMinimumSize(460, 220);

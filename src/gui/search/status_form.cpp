@@ -17,6 +17,7 @@ StatusForm::StatusForm(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("StatusText"));
+    text_->setAccessibleName(QStringLiteral("Status"));
     text_->setReadOnly(true);
     text_->setUndoRedoEnabled(false);
     QPalette grey = text_->palette();
