@@ -15,6 +15,7 @@
 #include "config/makedir.h"
 #include "config/rreadini.h"
 #include "config/tempdir.h"
+#include "files/query_fileinfo.h"
 #include "files/user_prompt.h"
 #include "search/endings.h"
 #include "search/err_prompt.h"
@@ -106,6 +107,7 @@ void TestAccessibility::dialogs() {
         std::make_unique<ReReadIniDialog>(s, f.desktop),
         std::make_unique<TempDirDialog>(s, f.desktop),
         std::make_unique<UserPrompt>(nullptr, s),
+        std::make_unique<QueryFileInfo>(nullptr, s),
         std::make_unique<Endings>(s),
         std::make_unique<ErrPrompt>(nullptr, QStringLiteral("a,b,c")),
         std::make_unique<FPOption>(s, f.desktop, pad),
