@@ -26,7 +26,7 @@ rf="$build/rummix-find"
 
 # Inputs, made once per size.
 no_ending="$out/no-ending-${mb}MiB.txt"
-[ -s "$no_ending" ] || yes 'words and more words without any ending at all' | head -c "$((mb << 20))" > "$no_ending"
+[ -s "$no_ending" ] || { yes 'words and more words without any ending at all' || true; } | head -c "$((mb << 20))" > "$no_ending"
 one_line="$out/one-line-$((mb / 5))MiB.txt"
 [ -s "$one_line" ] || head -c "$(((mb << 20) / 5))" /dev/zero | tr '\0' 'a' > "$one_line"
 wide="$out/wide-100000-fields.csv"
