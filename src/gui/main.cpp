@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/application.h"
+#include "help/pictures.h"
 #include "platform/qt_desktop.h"
 
 int main(int argc, char** argv) {
@@ -8,6 +9,7 @@ int main(int argc, char** argv) {
     // The program ends through its Exit items or by closing the main window;
     // a re-read of the configuration closes the main window and opens it again.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(rummix::program_icon());
     rummix::QtDesktop desktop;
     rummix::Application rummix_app(desktop);
     if (!rummix_app.start()) return 0;

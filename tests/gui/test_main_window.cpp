@@ -16,6 +16,7 @@
 #include "app/application.h"
 #include "app/form1.h"
 #include "fake_desktop.h"
+#include "help/topics.h"
 
 using namespace rummix;
 using rummix::test::FakeDesktop;
@@ -41,7 +42,10 @@ struct Fixture {
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
-    void config(const QByteArray& lines) { write(QStringLiteral("Rummix.ini"), "RUMMIX32 test\r\n" + lines); }
+    // Tips off, unless a test turns them on again.
+    void config(const QByteArray& lines) {
+        write(QStringLiteral("Rummix.ini"), "RUMMIX32 test\r\nDo_notShowTips\r\n" + lines);
+    }
     bool start() {
         app = std::make_unique<Application>(desktop);
         return app->start();
@@ -84,8 +88,10 @@ void TestMainWindow::startsWithoutConfiguration() {
     QVERIFY(f.start());
     AppState& s = f.app->state();
 
-    QCOMPARE(f.desktop.messages.size(), size_t(1));
+    QCOMPARE(f.desktop.messages.size(), size_t(2));
     QVERIFY(f.desktop.messages[0].prompt.startsWith(QStringLiteral("Oops ! No RUMMIX.INI file in directory:   ") + f.dir));
+    // Tips are on by default; with no program directory there is no counter file.
+    QCOMPARE(f.desktop.messages[1].prompt, QStringLiteral("Error #  53\r\nFile not found\r\n in Tips of the Day/(10)"));
     QCOMPARE(f.form().pad_text()->toPlainText(),
              QStringLiteral("Missing initialization file: /RUMMIX.INI  While loading. \n"));
     QCOMPARE(QString::fromStdString(s.program_dir), QString());
@@ -217,7 +223,7 @@ void TestMainWindow::commandLineFile() {
     const QString source = QString(expected).replace("%1", f.dir.toLower());
     QCOMPARE(f.box("FileBox_Name"), source);
     QCOMPARE(QString::fromStdString(f.app->state().source_path), source);
-    QCOMPARE(f.desktop.messages.size(), size_t(1));  // only the missing-configuration box
+    QCOMPARE(f.desktop.messages.size(), size_t(2));  // only the missing-configuration and tips boxes
     QVERIFY(QRegularExpression("^\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d$").match(f.box("file_Date_box")).hasMatch());
 }
 
@@ -294,17 +300,22 @@ void TestMainWindow::menuBarHoldsEveryItem() {
     for (QAction* a : f.form().findChildren<QAction*>())
         if (!a->objectName().isEmpty() && a->isEnabled() && !a->menu()) enabled << a->objectName();
     enabled.sort();
-    QCOMPARE(enabled, (QStringList{"AlsoFind_text2", "AlsoFind_text3", "Copy_Text", "EditMenu_Clr",
-                                   "FilePrintOptions", "File_Append", "File_Copy", "Filesubsearch",
-                                   "Opt_FileProccessing", "Option_Endings", "Paste_Text", "Paste_TimeDate",
-                                   "Sel_All", "Select_Source_file", "Select_Target_File", "SetNoPromptSearch",
-                                   "Set_PromptSearch", "Text_Find", "Text_FindNext", "mnuBackBlue",
-                                   "mnuBackGreen", "mnuBackOrange", "mnuBackYellow", "mnuCommandLine",
-                                   "mnuDefineTempDir", "mnuEditIni", "mnuExit", "mnuExitTop", "mnuFontArial",
-                                   "mnuFontCourier", "mnuFontSize10", "mnuFontSize12", "mnuFontSize14",
-                                   "mnuFontSize16", "mnuFontSize5", "mnuFontSize6", "mnuFontSize85",
-                                   "mnuFontTimes", "mnuMakeDirectory", "mnuPasteTimeDateSource",
-                                   "mnuReReadIni", "mnuScreenPercent"}));
+    QStringList expected{"AlsoFind_text2", "AlsoFind_text3", "Copy_Text", "EditMenu_Clr",
+                         "FilePrintOptions", "File_Append", "File_Copy", "Filesubsearch",
+                         "Opt_FileProccessing", "Option_Endings", "Paste_Text", "Paste_TimeDate",
+                         "Sel_All", "Select_Source_file", "Select_Target_File", "SetNoPromptSearch",
+                         "Set_PromptSearch", "Text_Find", "Text_FindNext", "mnuBackBlue",
+                         "mnuBackGreen", "mnuBackOrange", "mnuBackYellow", "mnuCommandLine",
+                         "mnuDefineTempDir", "mnuEditIni", "mnuExit", "mnuExitTop", "mnuFontArial",
+                         "mnuFontCourier", "mnuFontSize10", "mnuFontSize12", "mnuFontSize14",
+                         "mnuFontSize16", "mnuFontSize5", "mnuFontSize6", "mnuFontSize85",
+                         "mnuFontTimes", "mnuMakeDirectory", "mnuPasteTimeDateSource",
+                         "mnuReReadIni", "mnuScreenPercent"};
+    // Help and tips.
+    for (const help::MenuTopic& t : help::kMenuTopics) expected << t.item;
+    expected << "Rummix" << "About" << "WelbHelpPages" << "Option_TipsShow" << "OptionShowTips";
+    expected.sort();
+    QCOMPARE(enabled, expected);
 
     struct Item {
         const char* name;

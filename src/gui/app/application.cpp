@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "config/edit_ini.h"
 #include "files/file_features.h"
+#include "help/help_menu.h"
 #include "search/fpoption.h"
 #include "search/search_controller.h"
 #include "platform/desktop.h"
@@ -74,6 +75,7 @@ void Application::attach_features(Form1& form) {
     install_file_features(form, state_, desktop_, [search] { search->settings_changed(); });
     install_print_actions(form, state_, desktop_);
     install_results_window(form, state_, desktop_);
+    install_help_features(form, state_, desktop_);
 }
 
 void Application::take_command_line_file() {

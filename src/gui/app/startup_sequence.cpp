@@ -14,6 +14,7 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "config/loader.h"
+#include "help/tips_window.h"
 #include "platform/desktop.h"
 
 namespace rummix {
@@ -182,6 +183,11 @@ bool run_startup(Form1& form, AppState& state, Desktop& desktop) {
     }
 
     form.setWindowTitle(QLatin1String(kMainCaption));
+
+    // Tips of the day, as long as the configuration wants them and the user
+    // asks for the next one.
+    show_tips_at_startup(&form, state, desktop);
+    state.location_text = kLoadLocation;
     return true;
 }
 

@@ -1,0 +1,35 @@
+#include "help/help_menu.h"
+
+#include <QAction>
+#include <functional>
+
+#include "app/form1.h"
+#include "help/about.h"
+#include "help/help_window.h"
+#include "help/tips_window.h"
+#include "help/topics.h"
+#include "platform/desktop.h"
+
+namespace rummix {
+
+void install_help_features(Form1& form, AppState& state, Desktop& desktop) {
+    Form1* window = &form;
+    AppState* s = &state;
+    Desktop* d = &desktop;
+    auto hook = [window](const char* name, std::function<void()> run) {
+        QAction* a = window->action(name);
+        QObject::connect(a, &QAction::triggered, window, [run = std::move(run)] { run(); });
+        a->setEnabled(true);
+    };
+    for (const help::MenuTopic& topic : help::kMenuTopics) {
+        const std::string marker = topic.marker;
+        hook(topic.item, [window, s, d, marker] { show_help_topic(window, *s, *d, marker); });
+    }
+    hook(name::Rummix, [window, d] { show_name_window(window, *d); });
+    hook(name::WelbHelpPages, [window, s, d] { open_web_help_page(window, *s, *d, true); });
+    hook(name::About, [window, d] { show_about_box(window, *d); });
+    hook(name::Option_TipsShow, [window, s, d] { show_tips_on_request(window, *s, *d); });
+    hook(name::OptionShowTips, [s, d] { enable_tips(*s, *d); });
+}
+
+}  // namespace rummix
