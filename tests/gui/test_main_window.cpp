@@ -153,7 +153,7 @@ void TestMainWindow::installedProgramUsesPerUserDirectory() {
     QVERIFY(QDir().mkpath(shipped));
     QFile ini(shipped + QStringLiteral("/RUMMIX.INI"));
     QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("RUMMIX32 shipped\r\nBACKGROUND_COLOR_CHOICE = LIGHT YELLOW\r\n");
+    ini.write("RUMMIX32 shipped\r\nDo_notShowTips\r\nBACKGROUND_COLOR_CHOICE = LIGHT YELLOW\r\n");
     ini.close();
     const QString home = f.root.path() + QStringLiteral("/Home");
     QVERIFY(QDir().mkpath(home));

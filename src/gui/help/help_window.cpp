@@ -52,6 +52,7 @@ HelpWindow::HelpWindow(QWidget* parent, AppState& state, Desktop& desktop)
     blue.setColor(QPalette::Text, colour_from_bgr(kBlueText));
     text_->setPalette(blue);
     layout->addWidget(text_, 1);
+    text_->setFocus();  // Select All and Copy work from the keyboard at once
 
     auto* column = new QVBoxLayout;
     auto* done = new QPushButton(QStringLiteral("Done"), this);

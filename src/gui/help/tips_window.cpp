@@ -45,6 +45,7 @@ TipOfTheDay::TipOfTheDay(QWidget* parent, AppState& state, Desktop& desktop, con
     tip_box_->setObjectName(QStringLiteral("TipBox"));
     tip_box_->setAccessibleName(QStringLiteral("Tip"));
     tip_box_->setReadOnly(true);
+    tip_box_->setFocusPolicy(Qt::ClickFocus);  // the keyboard starts on DONE; Tab goes to Next Tip
     tip_box_->setFont(sans_font(9.75));
     QPalette blue = tip_box_->palette();
     blue.setColor(QPalette::Text, colour_from_bgr(kBlueText));
@@ -65,6 +66,7 @@ TipOfTheDay::TipOfTheDay(QWidget* parent, AppState& state, Desktop& desktop, con
     buttons->addStretch();
     grid->addLayout(buttons, 0, 2);
     done->setDefault(true);
+    done->setFocus();
 
     auto* show_row = new QHBoxLayout;
     check_ = new QCheckBox(this);
