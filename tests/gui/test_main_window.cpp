@@ -313,7 +313,7 @@ void TestMainWindow::menuBarHoldsEveryItem() {
                          "mnuReReadIni", "mnuScreenPercent"};
     // Help and tips.
     for (const help::MenuTopic& t : help::kMenuTopics) expected << t.item;
-    expected << "Rummix" << "About" << "WelbHelpPages" << "Option_TipsShow" << "OptionShowTips";
+    expected << "Rummix" << "About" << "Option_TipsShow" << "OptionShowTips";
     expected.sort();
     QCOMPARE(enabled, expected);
 

@@ -26,7 +26,6 @@ void install_help_features(Form1& form, AppState& state, Desktop& desktop) {
         hook(topic.item, [window, s, d, marker] { show_help_topic(window, *s, *d, marker); });
     }
     hook(name::Rummix, [window, d] { show_name_window(window, *d); });
-    hook(name::WelbHelpPages, [window, s, d] { open_web_help_page(window, *s, *d, true); });
     hook(name::About, [window, d] { show_about_box(window, *d); });
     hook(name::Option_TipsShow, [window, s, d] { show_tips_on_request(window, *s, *d); });
     hook(name::OptionShowTips, [s, d] { enable_tips(*s, *d); });

@@ -1,6 +1,7 @@
 #pragma once
-// The Help menu (every topic, the name window, the About box and the web
-// help page) and the Options menu's two tips items, hooked to a main window.
+// The Help menu (every topic, the name window and the About box) and the
+// Options menu's two tips items, hooked to a main window. "Web Help Pages"
+// belongs with the browser.
 namespace rummix {
 
 struct AppState;

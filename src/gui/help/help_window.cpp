@@ -76,12 +76,10 @@ void HelpWindow::set_topic_text(const std::string& bytes) {
     text_->moveCursor(QTextCursor::Start);
 }
 
-void HelpWindow::open_web_pages() { open_web_help_page(this, state_, desktop_, false); }
-
-void open_web_help_page(QWidget*, AppState& state, Desktop& desktop, bool from_menu) {
-    state.location_text = from_menu ? "Web Browser Help Pages with HTTP:// address"
-                                    : "Call Web Browser Help Pages with HTTP:// address";
-    desktop.message_box(
+// The web help page (the help window's own address of it) in the browser.
+void HelpWindow::open_web_pages() {
+    state_.location_text = "Call Web Browser Help Pages with HTTP:// address";
+    desktop_.message_box(
         QStringLiteral("You have not defined your Web Browser. You may do that under the OPTIONS Pull-down Menu."));
 }
 

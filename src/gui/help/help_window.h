@@ -31,11 +31,6 @@ private:
     QPlainTextEdit* text_ = nullptr;
 };
 
-// Opens the program's web help page in the browser: from the Help menu
-// (from_menu) or from the help window's "Web Pages" button, each with its own
-// address and location text.
-void open_web_help_page(QWidget* parent, AppState& state, Desktop& desktop, bool from_menu);
-
 // Shows one help topic: reads the block of marker from the help file (a
 // missing or unreadable file is reported first, and the window then shows
 // what was read), opens the window modally and returns when it is closed.
