@@ -44,7 +44,7 @@ struct Fixture {
     }
     // Tips off, unless a test turns them on again.
     void config(const QByteArray& lines) {
-        write(QStringLiteral("Rummix.ini"), "RUMMIX32 test\r\nDo_notShowTips\r\n" + lines);
+        write(QStringLiteral("Rummix.ini"), "RUMMIX32 test\r\n" + lines + "Do_notShowTips\r\n");
     }
     bool start() {
         app = std::make_unique<Application>(desktop);

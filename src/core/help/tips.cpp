@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/paths.h"
-#include "base/replace_file.h"
+#include "base/file_write.h"
 #include "base/text.h"
 #include "help/line_stream.h"
 
@@ -95,7 +95,7 @@ TipChoice choose_tip(const std::string& program_dir) {
 int next_tip_number(int number) { return number >= kMaxTipNumber ? 1 : number + 1; }
 
 Error write_tip_counter(const std::string& program_dir, int number) {
-    return replace_file(tip_counter_path(program_dir), std::to_string(number) + "\r\n");
+    return replace_file(map_path(tip_counter_path(program_dir)), std::to_string(number) + "\r\n");
 }
 
 }  // namespace rummix::help
