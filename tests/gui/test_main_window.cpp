@@ -314,6 +314,10 @@ void TestMainWindow::menuBarHoldsEveryItem() {
     // Help and tips.
     for (const help::MenuTopic& t : help::kMenuTopics) expected << t.item;
     expected << "Rummix" << "About" << "Option_TipsShow" << "OptionShowTips";
+    // Outside programs and the web.
+    expected << "BrowseRummix" << "BrowseSearchables" << "CallMSExcelFile" << "DefineWebSearchOptions"
+             << "MSWordSendTempRmx" << "Preference_Define_WhereIs_Excel" << "Preference_Define_WhereIs_Winword"
+             << "WelbHelpPages" << "callMSExcelText" << "definebrowser" << "msword_SendPadText";
     expected.sort();
     QCOMPARE(enabled, expected);
 

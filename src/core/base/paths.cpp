@@ -96,9 +96,10 @@ bool File_Exists(const std::string& program_path) {
 }
 
 bool Folder_Exists(const std::string& program_path) {
-    if (program_path.empty()) return false;
+    const std::string path = rtrim(program_path);
+    if (path.empty()) return false;
     struct stat st;
-    return ::stat(map_path(program_path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::stat(map_path(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 Error Make_Folder(const std::string& program_path) {

@@ -26,7 +26,8 @@ std::string join_path(const std::string& dir, const std::string& name);
 // say).
 bool File_Exists(const std::string& program_path);
 
-// Whether the path names an existing directory (after mapping).
+// Whether the path names an existing directory (after mapping). Trailing
+// blanks are dropped first; an empty path is no directory.
 bool Folder_Exists(const std::string& program_path);
 
 // Makes one directory; its parent must exist. Errors: 75 when it exists

@@ -10,6 +10,8 @@
 
 #include "base/paths.h"
 #include "base/text.h"
+#include "web/pages.h"
+#include "web/web_search.h"
 
 namespace rummix::config {
 
@@ -156,6 +158,10 @@ private:
             if (l.has("FALSE")) s_.engines[e] = false;
             if (l.has("TRUE")) s_.engines[e] = true;
         }
+        for (int e = 0; e < EngineCount; ++e)
+            if (l.has(web::host_key(Engine(e)))) s_.engine_hosts[e] = trim(l.raw_value());
+        for (int p = 0; p < WebPageCount; ++p)
+            if (l.has(web::page_key(WebPage(p)))) s_.web_pages[p] = trim(l.raw_value());
         if (l.has("SET TEMP")) {
             if (l.has("SYSTEM")) {
                 s_.temp_dir = system_temp_;

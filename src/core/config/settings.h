@@ -26,6 +26,11 @@ struct FileButton {
 // The seven web search engines, in the order of the configuration keys.
 enum Engine { Thunderstone, Lycos, Dogpile, Yahoo, Altavista, Go2net, Webcrawler, EngineCount };
 
+// The program's own pages opened in the browser: the home page, the
+// "Searchables" page, and the web help page as the Help menu and as the help
+// window reach it.
+enum WebPage { HomePage, SearchablesPage, WebHelpMenuPage, WebHelpWindowPage, WebPageCount };
+
 struct Settings {
     std::string font_face = "COURIER NEW";       // COURIER NEW, ARIAL or TIMES
     int colour_choice = 10;                      // 10 light green, 9 blue, 8 yellow, 7 orange
@@ -43,6 +48,10 @@ struct Settings {
     int screen_left = 10;                        // twips
     bool auto_detect = false;
     std::array<bool, EngineCount> engines{true, true, true, true, true, true, true};
+    // Each engine's search host and each page's address, as configured (letter
+    // case kept); empty means the built-in default (web/web_search.h, web/pages.h).
+    std::array<std::string, EngineCount> engine_hosts;
+    std::array<std::string, WebPageCount> web_pages;
     std::string temp_dir;                        // kept across a re-read unless set
     std::array<FileButton, kFileButtons> buttons = default_buttons();
 

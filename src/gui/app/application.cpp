@@ -8,6 +8,7 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "config/edit_ini.h"
+#include "external/external.h"
 #include "files/file_features.h"
 #include "help/help_menu.h"
 #include "search/fpoption.h"
@@ -76,6 +77,7 @@ void Application::attach_features(Form1& form) {
     install_print_actions(form, state_, desktop_);
     install_results_window(form, state_, desktop_);
     install_help_features(form, state_, desktop_);
+    install_external(form, state_, desktop_);
 }
 
 void Application::take_command_line_file() {

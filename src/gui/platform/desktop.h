@@ -59,6 +59,12 @@ public:
         const ModalScope open(*this);
         return run_file_dialog(true, title, filter, filter_index, initial);
     }
+    // Open-file dialog for choosing a program to start: "Programs" shows
+    // executable files, "All Files" every file. nullopt when cancelled.
+    std::optional<QString> choose_program(const QString& title) {
+        const ModalScope open(*this);
+        return run_program_dialog(title);
+    }
     // Font dialog; fixed_pitch_only limits it to fixed-pitch faces.
     std::optional<QFont> choose_font(const QFont& initial, bool fixed_pitch_only) {
         const ModalScope open(*this);
@@ -98,6 +104,9 @@ public:
 
     // Processes all pending window events, then returns.
     virtual void yield_events() = 0;
+    // Processes window events as they come for ms milliseconds, then returns
+    // (a pause during which the window stays usable).
+    virtual void wait_events(int ms) = 0;
     // Seconds since midnight.
     virtual double timer() = 0;
     // "mm-dd-yyyy" and "hh:mm:ss" (24-hour clock) of the current moment.
@@ -123,6 +132,7 @@ protected:
     virtual int run_modal(QDialog* dialog) = 0;
     virtual std::optional<QString> run_file_dialog(bool save, const QString& title, const QString& filter,
                                                    int filter_index, const QString& initial) = 0;
+    virtual std::optional<QString> run_program_dialog(const QString& title) = 0;
     virtual std::optional<QFont> run_font_dialog(const QFont& initial, bool fixed_pitch_only) = 0;
     virtual bool run_printer_dialog() = 0;
 

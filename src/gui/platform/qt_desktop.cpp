@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTime>
+#include <QTimer>
 #include <QWidget>
 
 #include <unistd.h>
@@ -107,6 +108,24 @@ std::optional<QString> QtDesktop::run_file_dialog(bool save, const QString& titl
     return dialog.selectedFiles().first();
 }
 
+std::optional<QString> QtDesktop::run_program_dialog(const QString& title) {
+    QFileDialog dialog(QApplication::activeWindow(), title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QString programs = QStringLiteral("Programs (*)");
+    dialog.setNameFilters({programs, QStringLiteral("All Files (*)")});
+    // Directories always show, so the user can walk to the program.
+    const QDir::Filters every_file = QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot;
+    auto apply = [&](const QString& filter) {
+        dialog.setFilter(filter == programs ? every_file | QDir::Executable : every_file);
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, apply);
+    dialog.selectNameFilter(programs);
+    apply(programs);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
 std::optional<QFont> QtDesktop::run_font_dialog(const QFont& initial, bool fixed_pitch_only) {
     bool ok = false;
     QFontDialog::FontDialogOptions options;
@@ -125,6 +144,12 @@ bool QtDesktop::launch(const QString& program, const QStringList& arguments) {
 }
 
 void QtDesktop::yield_events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void QtDesktop::wait_events(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 double QtDesktop::timer() {
     // A search asks for the time every few lines. Local time costs a look at

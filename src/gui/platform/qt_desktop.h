@@ -18,6 +18,7 @@ public:
     void set_clipboard_text(const QString& text) override;
     bool launch(const QString& program, const QStringList& arguments) override;
     void yield_events() override;
+    void wait_events(int ms) override;
     double timer() override;
     QString date_text() override;
     QString time_text() override;
@@ -36,6 +37,7 @@ protected:
     int run_modal(QDialog* dialog) override;
     std::optional<QString> run_file_dialog(bool save, const QString& title, const QString& filter,
                                            int filter_index, const QString& initial) override;
+    std::optional<QString> run_program_dialog(const QString& title) override;
     std::optional<QFont> run_font_dialog(const QFont& initial, bool fixed_pitch_only) override;
     bool run_printer_dialog() override;
 

@@ -1,5 +1,7 @@
 #include "fake_desktop.h"
 
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QWidget>
 
@@ -47,6 +49,10 @@ std::optional<QString> FakeDesktop::run_file_dialog(bool save, const QString&, c
     return a;
 }
 
+std::optional<QString> FakeDesktop::run_program_dialog(const QString& title) {
+    return run_file_dialog(false, title, {}, 1, {});
+}
+
 std::optional<QFont> FakeDesktop::run_font_dialog(const QFont&, bool fixed_pitch_only) {
     font_dialogs.push_back(fixed_pitch_only);
     if (font_answers.empty()) return std::nullopt;
@@ -63,6 +69,12 @@ bool FakeDesktop::launch(const QString& program, const QStringList& arguments) {
 void FakeDesktop::yield_events() {
     ++yields;
     QCoreApplication::processEvents();
+}
+
+void FakeDesktop::wait_events(int ms) {
+    if (on_wait) on_wait();
+    QCoreApplication::processEvents();
+    now = std::fmod(now + ms / 1000.0, 86400.0);
 }
 
 QString FakeDesktop::environment_entry(int n) {

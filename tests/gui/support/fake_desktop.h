@@ -74,6 +74,10 @@ public:
     void set_clipboard_text(const QString& text) override { clipboard = text; }
     bool launch(const QString& program, const QStringList& arguments) override;
     void yield_events() override;
+    // Processes pending events and moves the clock on by ms (past midnight
+    // back to 0), so pauses take no real time; on_wait runs first, if set.
+    void wait_events(int ms) override;
+    std::function<void()> on_wait;
     double timer() override { return now; }
     QString date_text() override { return date; }
     QString time_text() override { return time; }
@@ -89,6 +93,8 @@ protected:
     int run_modal(QDialog* dialog) override;
     std::optional<QString> run_file_dialog(bool save, const QString& title, const QString& filter,
                                            int filter_index, const QString& initial) override;
+    // Answered from file_answers, like the other file dialogs.
+    std::optional<QString> run_program_dialog(const QString& title) override;
     std::optional<QFont> run_font_dialog(const QFont& initial, bool fixed_pitch_only) override;
     bool run_printer_dialog() override {
         ++printer_dialogs;

@@ -1,0 +1,14 @@
+#include "external/config_backup.h"
+
+#include "config/writer.h"
+#include "platform/desktop.h"
+
+namespace rummix {
+
+void backup_config(AppState& state, Desktop& desktop) {
+    const Error e = config::Bak_ini(state.program_dir);
+    state.location_text = config::kBakIniLocation;
+    if (e) desktop.message_box(QString::fromStdString(config::bak_ini_message(e)));
+}
+
+}  // namespace rummix

@@ -1,0 +1,173 @@
+#include "external/send.h"
+
+#include <QPlainTextEdit>
+
+#include "app/form1.h"
+#include "base/paths.h"
+#include "base/text.h"
+#include "config/tempdir.h"
+#include "config/writer.h"
+#include "external/config_backup.h"
+#include "external/connect_item.h"
+#include "external/launch.h"
+#include "files/user_prompt.h"
+#include "platform/desktop.h"
+#include "web/send_files.h"
+#include "web/wait.h"
+
+namespace rummix {
+
+namespace {
+
+const std::string kCrLf(CRLF);
+
+constexpr const char* kTempStillUndefined =
+    "Temp file for Rummix still not define. Make more space or use the system's Temp directory";
+
+void show(Desktop& desktop, const std::string& text) { desktop.message_box(QString::fromStdString(text)); }
+
+void pause_tenths(Desktop& desktop, int tenths) {
+    web::Wait_Tenths(tenths, [&desktop] { return desktop.timer(); }, [&desktop](int ms) { desktop.wait_events(ms); });
+}
+
+bool temp_dir_exists(const AppState& state) { return Folder_Exists(state.effective_temp_dir()); }
+
+// The results window's text as the file holds it: CR LF line ends, UTF-8.
+std::string results_text(Form1& form) {
+    return form.pad_text()->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString();
+}
+
+// The confirmation, asked again after each visit to the temp directory dialog
+// that leaves a directory named. False when the user declines or leaves the
+// directory empty (then with its message).
+bool confirm_with_temp_dir(Form1& form, AppState& state, Desktop& desktop, const std::string& prompt) {
+    for (;;) {
+        if (!confirm(&form, state, desktop, prompt)) return false;
+        if (temp_dir_exists(state)) return true;
+        define_temp_directory(&form, state, desktop);
+        if (state.settings.temp_dir.empty()) {
+            show(desktop, kTempStillUndefined);
+            return false;
+        }
+    }
+}
+
+// The temp directory dialog until the temp directory exists. False when the
+// user leaves it empty (then with its message).
+bool ensure_temp_dir(Form1& form, AppState& state, Desktop& desktop) {
+    while (!temp_dir_exists(state)) {
+        define_temp_directory(&form, state, desktop);
+        if (state.settings.temp_dir.empty()) {
+            show(desktop, kTempStillUndefined);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string in_temp_dir(const AppState& state, const char* name) {
+    return map_path(join_path(state.effective_temp_dir(), name));
+}
+
+void send_text_to_word(Form1& form, AppState& state, Desktop& desktop) {
+    state.location_text = "Ms Word_Send Search Text from Rummix ";
+    if (state.settings.word_path.empty()) {
+        show(desktop, "Please define Under Options, where WINWORD is.");
+        return;
+    }
+    const std::string prompt =
+        "Yes I want to Open MicroSoft Word" + kCrLf + "passing the search text results window" + kCrLf;
+    if (!confirm_with_temp_dir(form, state, desktop, prompt)) return;
+    const std::string file = in_temp_dir(state, "temp.txt");
+    // A file that cannot be written leaves the user with no result and no message.
+    (void)web::write_send_file(file, results_text(form));
+    pause_tenths(desktop, 15);
+    launch_outside(desktop, state.settings.word_path, file);
+}
+
+void send_results_file_to_word(Form1& form, AppState& state, Desktop& desktop) {
+    state.location_text = "Ms Word_Send File temp.rmx from Rummix ";
+    if (state.settings.word_path.empty()) {
+        show(desktop, "Please define Under Options, where WINWORD is.");
+        return;
+    }
+    const std::string prompt =
+        "Yes I want to Open MicroSoft Word" + kCrLf + "With the File temp.rmx from the last Search." + kCrLf;
+    if (!confirm_with_temp_dir(form, state, desktop, prompt)) return;
+    launch_outside(desktop, state.settings.word_path, in_temp_dir(state, "temp.rmx"));
+}
+
+void send_text_to_excel(Form1& form, AppState& state, Desktop& desktop) {
+    state.location_text = "Send last search results window to Excel";
+    if (state.settings.excel_path.empty()) {
+        show(desktop, "Please define Under Options, where EXCEL is.");
+        return;
+    }
+    const std::string beside_program = join_path(state.program_dir, "temp.csv");
+    (void)web::write_send_file(beside_program, results_text(form));
+    pause_tenths(desktop, 15);
+    if (!ensure_temp_dir(form, state, desktop)) return;
+    // Copied only between two directories: the same directory under another
+    // spelling would be a copy of the file onto itself.
+    if (!web::same_directory(state.effective_temp_dir(), state.program_dir))
+        (void)web::copy_replacing(beside_program, join_path(state.effective_temp_dir(), "temp.csv"));
+    launch_outside(desktop, state.settings.excel_path, in_temp_dir(state, "temp.csv"));
+}
+
+void send_results_file_to_excel(AppState& state, Desktop& desktop) {
+    state.location_text = "Send last search results window to Excel";
+    if (state.settings.excel_path.empty()) {
+        show(desktop, "Please first define Under Options, where EXCEL is.");
+        return;
+    }
+    const Error e = web::copy_replacing(state.results_file(), join_path(state.effective_temp_dir(), "temp.csv"));
+    if (e) {
+        show(desktop, e.description + " in CallMSExcelFile_Click.");
+        return;
+    }
+    pause_tenths(desktop, 15);
+    launch_outside(desktop, state.settings.excel_path, in_temp_dir(state, "temp.csv"));
+}
+
+// Define Winword's Path / Define Excel's Path.
+struct ProgramSetting {
+    std::string Settings::*path;
+    const char* title;
+    const char* defined_as;
+    const char* save_line;
+    std::string (*key_line)(const std::string&);
+};
+
+const ProgramSetting kWord{&Settings::word_path, "Define Winword's Path", " You have defined  your  path to Winword as ",
+                           "Yes,  I want to save Winword's  setup info in the  rummix.ini initialization file. ",
+                           config::winword_line};
+const ProgramSetting kExcel{&Settings::excel_path, "Define Excel's Path", " You have defined your path to EXCEL as ",
+                            "Yes,  I want to save EXCEL's  setup info in the  rummix.ini initialization file. ",
+                            config::excel_line};
+
+void define_program(Form1& form, AppState& state, Desktop& desktop, const ProgramSetting& p) {
+    // A cancelled dialog leaves the path as it was.
+    const std::optional<QString> chosen = desktop.choose_program(QString::fromLatin1(p.title));
+    if (!chosen || chosen->isEmpty()) return;
+    const std::string path = chosen->toStdString();
+    state.settings.*p.path = path;  // in force for this run, stored or not
+    const std::string prompt = p.defined_as + path + kCrLf + kCrLf + p.save_line + kCrLf + kCrLf + "The path:" +
+                               path + kCrLf + "is correct.";
+    if (!confirm(&form, state, desktop, prompt)) return;
+    backup_config(state, desktop);
+    // A line that cannot be appended is simply missing from the file.
+    (void)config::append_config(state.program_dir, {p.key_line(path)});
+}
+
+}  // namespace
+
+void install_send_actions(Form1& form, AppState& state, Desktop& desktop) {
+    connect_item(form, name::msword_SendPadText, [&form, &state, &desktop] { send_text_to_word(form, state, desktop); });
+    connect_item(form, name::MSWordSendTempRmx, [&form, &state, &desktop] { send_results_file_to_word(form, state, desktop); });
+    connect_item(form, name::callMSExcelText, [&form, &state, &desktop] { send_text_to_excel(form, state, desktop); });
+    connect_item(form, name::CallMSExcelFile, [&state, &desktop] { send_results_file_to_excel(state, desktop); });
+    connect_item(form, name::Preference_Define_WhereIs_Winword, [&form, &state, &desktop] { define_program(form, state, desktop, kWord); });
+    connect_item(form, name::Preference_Define_WhereIs_Excel, [&form, &state, &desktop] { define_program(form, state, desktop, kExcel); });
+}
+
+}  // namespace rummix
