@@ -261,5 +261,7 @@ TEST(ConfigLoader, ShippedFileGivesTheDefaults) {
     EXPECT_EQ(out.notes, "");
     Settings expected;
     expected.temp_dir = "/sys/tmp";
+    // The desktop's opener stands for the browser, word processor and spreadsheet.
+    expected.browser_path = expected.word_path = expected.excel_path = "XDG-OPEN";
     EXPECT_EQ(config::show_settings(s), config::show_settings(expected));
 }
