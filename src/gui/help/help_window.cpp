@@ -8,9 +8,11 @@
 #include <QVBoxLayout>
 
 #include "app/form1.h"
+#include "external/browser.h"
 #include "help/topics.h"
 #include "platform/desktop.h"
 #include "search/display_text.h"
+#include "web/pages.h"
 
 namespace rummix {
 
@@ -79,8 +81,7 @@ void HelpWindow::set_topic_text(const std::string& bytes) {
 // The web help page (the help window's own address of it) in the browser.
 void HelpWindow::open_web_pages() {
     state_.location_text = "Call Web Browser Help Pages with HTTP:// address";
-    desktop_.message_box(
-        QStringLiteral("You have not defined your Web Browser. You may do that under the OPTIONS Pull-down Menu."));
+    browse_address(this, state_, desktop_, web::page_address(state_.settings, WebHelpWindowPage, state_.program_dir));
 }
 
 void show_help_topic(QWidget* parent, AppState& state, Desktop& desktop, const std::string& marker) {

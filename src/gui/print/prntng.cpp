@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/state.h"
+#include "help/help_window.h"
 #include "platform/desktop.h"
 
 namespace rummix {
@@ -64,8 +65,6 @@ Prntng::Prntng(AppState& state, Desktop& desktop, std::function<void()> print, Q
     column->addStretch();
     grid->addLayout(column, 0, 1, 2, 1);
 
-    // The help window on the printing topic comes with the help window itself.
-    help->setEnabled(false);
 
     (state_.wrap ? wrap : truncate)->setChecked(true);
     connect(wrap, &QRadioButton::clicked, this, [this] { state_.wrap = true; });
@@ -77,6 +76,7 @@ Prntng::Prntng(AppState& state, Desktop& desktop, std::function<void()> print, Q
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(fonts, &QPushButton::clicked, this, &Prntng::printer_fonts_clicked);
     connect(printer, &QPushButton::clicked, this, &Prntng::printer_clicked);
+    connect(help, &QPushButton::clicked, this, [this] { show_help_topic(this, state_, desktop_, "*** PRINTING"); });
 }
 
 void Prntng::printer_fonts_clicked() {
