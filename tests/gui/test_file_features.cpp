@@ -148,12 +148,12 @@ void TestFileFeatures::hintsOnEveryControl() {
     QTest::mousePress(f.form().file_button(1), Qt::RightButton, {}, QPoint(2, 2));
     QCOMPARE(status->toPlainText(), QStringLiteral("Phone numbers"));
 
-    // A left click on "Clear All" hides the box and puts the saved text back;
-    // a left press shows nothing.
+    // A left click on "Clear All" hides the box; Clear All itself then
+    // empties it. A left press shows nothing.
     QPushButton* clear = f.form().button(name::command1);
     QTest::mouseClick(clear, Qt::LeftButton);
     QVERIFY(!status->isVisibleTo(&f.form()));
-    QCOMPARE(status->toPlainText(), QStringLiteral("Lines: 12"));
+    QCOMPARE(status->toPlainText(), QString());
 
     // The text boxes and the results window show the hint instead of a
     // context menu (a menu that did open would be closed by the timer).
