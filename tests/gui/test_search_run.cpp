@@ -2,6 +2,7 @@
 // status texts, the results file and the failure path.
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -406,14 +407,23 @@ void TestSearchRun::waits_behind_dialogs() {
         return at_open;
     };
     QSignalSpy ended(b.search, &SearchController::run_ended);
+    // Looks at the window after every slice, so that a dialog opens within a
+    // few lines of the count asked for: far before the window fills up and
+    // the run asks what to do about it.
+    auto wait_for_lines = [&](int n) {
+        QElapsedTimer waited;
+        waited.start();
+        while (b.pad_lines() < n && ended.isEmpty() && waited.elapsed() < 20000) QTest::qWait(0);
+        return b.pad_lines() >= n;
+    };
     b.form.go->click();
-    QTRY_VERIFY_WITH_TIMEOUT(b.pad_lines() >= 100, 20000);
+    QVERIFY(wait_for_lines(100));
     const int text_lines = pause_in(options, [](QDialog* dlg) {
         dlg->findChild<QRadioButton*>(QStringLiteral("File_processing_Sentences"))->click();
         dlg->findChild<QPushButton*>(QStringLiteral("OK_button"))->click();
     });
     QVERIFY(text_lines >= 100);
-    QTRY_VERIFY_WITH_TIMEOUT(b.pad_lines() >= text_lines + 3 * 100, 20000);
+    QVERIFY(wait_for_lines(text_lines + 3 * 100));
     const int before_endings = pause_in(endings, [](QDialog* dlg) {
         dlg->findChild<QCheckBox*>(QStringLiteral("Check3"))->setChecked(false);
         dlg->findChild<QPushButton*>(QStringLiteral("OK"))->click();
