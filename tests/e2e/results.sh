@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The results window in a real X server: a search, Find1 and F3 with each
 # selection read back through Copy and the X clipboard (wrapping to the first
-# occurrence), F5 twice with the stamps read back in their order, and a
-# background colour chosen through the menus, seen in a screenshot.
+# occurrence), F5 twice with the stamps read back in their order and then
+# copied to the target file, and a background colour chosen through the
+# menus, seen in a screenshot.
 #
 #   bash results.sh <path to rummix>
 #
@@ -97,6 +98,18 @@ main() {
         fail "stamps not at the top in order:"; printf '%s\n' "$text" | head -n 4
     fi
     [ "$(printf '%s\n' "$text" | sed -n 3p)" = "Apple pie" ] || fail "results do not follow the stamps"
+
+    # "Copy to" writes the window as it now stands, stamps first, to the
+    # target file (save.rmx in the program directory at start).
+    click_at "$WID" 160 48
+    local target="$PROGRAM_DIR/save.rmx" saved
+    wait_for_file "$target" 5 || { fail "Copy to wrote no target file"; return 1; }
+    saved=$(tr -d '\r' <"$target")
+    if [ "$(printf '%s\n' "$saved" | sed -n 1,3p)" = "$(printf '%s\n' "$text" | sed -n 1,3p)" ]; then
+        log "target file starts with the two stamps and the results"
+    else
+        fail "target file does not start as the window does:"; printf '%s\n' "$saved" | head -n 4
+    fi
 
     # Background Orange: Options, Preferences (second from the bottom),
     # Color, third item.
