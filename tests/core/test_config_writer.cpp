@@ -164,9 +164,23 @@ TEST(ConfigWriter, BakIniCopiesBytesAndReplaces) {
     const std::string bytes = std::string("T\r\nA\0B\xff\r\nlast", 14);
     d.write("Rummix.INI", bytes);
     d.write("rummix.bak", "an older and much longer backup that must be replaced entirely");
+    ::chmod((d.root + "/rummix.bak").c_str(), 0600);
     EXPECT_FALSE(Bak_ini(d.root));
     EXPECT_EQ(d.read("rummix.bak"), bytes);
     EXPECT_EQ(d.entries(), 2);  // no temporary file left behind
+
+    // A backup already there keeps its permission bits; a new one takes the
+    // configuration file's, less the umask.
+    struct stat st;
+    ::stat((d.root + "/rummix.bak").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ::unlink((d.root + "/rummix.bak").c_str());
+    ::chmod((d.root + "/Rummix.INI").c_str(), 0664);
+    const mode_t umask_before = ::umask(022);
+    EXPECT_FALSE(Bak_ini(d.root));
+    ::umask(umask_before);
+    ::stat((d.root + "/rummix.bak").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 TEST(ConfigWriter, BakIniFailureLeavesThePreviousBackupWhole) {

@@ -161,7 +161,7 @@ TEST(ProgramDir, SeedingNeverReplacesWhatTheUserHas) {
     }
     EXPECT_EQ(read(t.user + "/tips.txt"), "a tip\r\n");
     // No temporary copy is left behind.
-    EXPECT_NE(std::system(("ls -A '" + t.user + "' | grep -q seed").c_str()), 0);
+    EXPECT_NE(std::system(("ls -A '" + t.user + "' | grep -q '^[.]'").c_str()), 0);
 }
 
 TEST(ProgramDir, NoPlaceForAConfiguration) {

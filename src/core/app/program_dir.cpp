@@ -1,15 +1,14 @@
 #include "app/program_dir.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <set>
 #include <vector>
 
+#include "base/file_write.h"
 #include "base/paths.h"
 #include "base/text.h"
 
@@ -57,54 +56,6 @@ std::vector<std::string> entries(const std::string& dir, bool regular_files_only
     return out;
 }
 
-bool write_all(int fd, const char* data, ssize_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, data, static_cast<size_t>(n));
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += w;
-        n -= w;
-    }
-    return true;
-}
-
-// Copies from to a temporary file in dir, then links it under to: link()
-// never replaces an existing entry, and to appears only once it is whole. On
-// a file system without hard links the copy is renamed with the same promise.
-void copy_without_replacing(const std::string& from, const std::string& dir, const std::string& to) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return;
-    std::string temp = dir + "/.seed-XXXXXX";
-    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0) {
-        ::close(in);
-        return;
-    }
-    bool ok = true;
-    char buf[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(in, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        if (!write_all(out, buf, n)) {
-            ok = false;
-            break;
-        }
-    }
-    ok = ::fsync(out) == 0 && ok;
-    ok = ::close(out) == 0 && ok;
-    ::close(in);
-    if (ok && ::link(temp.c_str(), to.c_str()) != 0 && errno != EEXIST)
-        (void)::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-    ::unlink(temp.c_str());
-}
-
 }  // namespace
 
 std::string user_program_directory(const EnvironmentEntry& entry) {
@@ -140,7 +91,7 @@ bool seed_user_directory(const std::string& user_dir, const std::string& data_di
     for (const std::string& name : entries(user_dir, false)) present.insert(ascii_lower(name));
     for (const std::string& name : entries(data_dir, true))
         if (!present.count(ascii_lower(name)))
-            copy_without_replacing(data_dir + "/" + name, user_dir, user_dir + "/" + name);
+            (void)copy_file_if_absent(data_dir + "/" + name, user_dir + "/" + name);
     return true;
 }
 

@@ -25,4 +25,18 @@ Error append_file(const std::string& host_path, std::string_view data);
 // followed, so the file it names is replaced and the link stays.
 Error replace_file(const std::string& host_path, std::string_view data);
 
+// Makes the file at host path to a copy of the file at host path from, the way
+// replace_file does: streamed into a new file beside to and renamed over it,
+// so a failure leaves the old file whole and copying a file onto itself (under
+// another spelling of its path) leaves it as it was. A replaced file keeps its
+// permission bits; a new one takes the source's, less the umask. The source's
+// errors come first: a missing source is "File not found", a directory 75.
+Error copy_file_replacing(const std::string& from, const std::string& to);
+
+// Makes the file at host path to a copy of from only when nothing is there
+// yet: the copy is made beside it and then linked under its name, which never
+// replaces an entry (a file, a directory, a dangling link), so to appears
+// whole or not at all. An entry already there is no error.
+Error copy_file_if_absent(const std::string& from, const std::string& to);
+
 }  // namespace rummix

@@ -1,12 +1,5 @@
 #include "config/writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-
 #include "base/file_write.h"
 #include "base/paths.h"
 #include "base/text.h"
@@ -24,51 +17,8 @@ std::string config_path(const std::string& program_dir) { return join_path(progr
 std::string bak_ini_message(const Error& e) { return common_error_message(e, kBakIniLocation); }
 
 Error Bak_ini(const std::string& program_dir) {
-    const std::string source = map_path(join_path(program_dir, "rummix.ini"));
-    const std::string backup = map_path(join_path(program_dir, "rummix.bak"));
-
-    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return error_from_errno(errno);
-    struct stat st;
-    if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
-        int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(in);
-        return error_from_errno(e);
-    }
-
-    std::string tmpl = directory_of(backup) + "/.rummix.bak.XXXXXX";
-    int out = ::mkstemp(tmpl.data());
-    if (out < 0) {
-        int e = errno;
-        ::close(in);
-        return error_from_errno(e);
-    }
-
-    int failure = 0;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(in, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failure = errno;
-            break;
-        }
-        if (n == 0) break;
-        if (!write_all(out, buf, static_cast<size_t>(n))) {
-            failure = errno;
-            break;
-        }
-    }
-    ::close(in);
-    if (!failure) ::fchmod(out, st.st_mode & 07777);
-    if (!failure && ::fsync(out) != 0) failure = errno;
-    if (::close(out) != 0 && !failure) failure = errno;
-    if (!failure && ::rename(tmpl.c_str(), backup.c_str()) != 0) failure = errno;
-    if (failure) {
-        ::unlink(tmpl.c_str());
-        return error_from_errno(failure);
-    }
-    return {};
+    return copy_file_replacing(map_path(join_path(program_dir, "rummix.ini")),
+                               map_path(join_path(program_dir, "rummix.bak")));
 }
 
 Error append_config(const std::string& program_dir, const std::vector<std::string>& texts) {

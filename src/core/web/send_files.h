@@ -6,14 +6,13 @@
 
 namespace rummix::web {
 
-// Writes text followed by CR LF to the file at program path, creating it or
-// emptying it first.
+// Makes the file at program path hold text followed by CR LF, creating it or
+// replacing what it held (replace_file: a failure leaves the old file whole).
 Error write_send_file(const std::string& program_path, const std::string& text);
 
-// Copies the file from to the file to, replacing it. The copy is written to a
-// temporary file beside the target and renamed over it, so copying a file onto
-// itself (under another spelling of its path) leaves it whole. The source's
-// errors come first: a missing source is 53.
+// Copies the file from to the file to, replacing it (copy_file_replacing on
+// the host paths): copying a file onto itself, under another spelling of its
+// path, leaves it whole, and a missing source is 53.
 Error copy_replacing(const std::string& from, const std::string& to);
 
 // Whether two program paths name the same directory on the host (whatever the
