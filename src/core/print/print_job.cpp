@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "base/file_write.h"
 #include "base/text.h"
 #include "search/text_case.h"
 
@@ -175,16 +176,7 @@ Job lay_out(const JobInput& in) {
 Error write_spool(const std::string& host_path, std::string_view spool) {
     const int fd = ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return error_from_errno_creating(errno);
-    int failure = 0;
-    for (std::size_t done = 0; done < spool.size();) {
-        const ssize_t n = ::write(fd, spool.data() + done, spool.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failure = errno;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    int failure = write_all(fd, spool.data(), spool.size()) ? 0 : errno;
     if (::close(fd) != 0 && !failure) failure = errno;
     return failure ? error_from_errno(failure) : Error{};
 }
