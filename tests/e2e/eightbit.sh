@@ -17,19 +17,11 @@ trap cleanup EXIT
 
 main() {
     start_x_server || return 1
-    local prog="$WORK/prog" shipped f
-    mkdir -p "$prog" "$WORK/temp"
-    cp "$RUMMIX" "$prog/rummix"
-    shipped=$(dirname "$RUMMIX")
-    for f in RUMMIX.INI rummixhp.txt tips.txt tipcnt.txt; do
-        [ -f "$shipped/$f" ] && cp "$shipped/$f" "$prog/"
-    done
-    printf '\r\nDo_notShowTips\r\n' >>"$prog/RUMMIX.INI"
+    make_shipped_program_dir
     local src="$WORK/old.txt"
     printf 'Un caf\xe9 noir.\r\nTh\xe9 vert.\r\nCaf\xc3\xa9 cr\xc3\xa8me.\r\nHerr M\xfcller \x80 5.\r\n' >"$src"
 
-    TEMP="$WORK/temp" QT_QPA_PLATFORM=xcb "$prog/rummix" "$src" >"$WORK/rummix.log" 2>&1 &
-    APP_PID=$!
+    start_rummix "$src"
     local wid
     wid=$(find_main_window)
     if [ -z "$wid" ]; then fail "no window captioned '$CAPTION'"; cat "$WORK/rummix.log"; return 1; fi

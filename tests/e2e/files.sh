@@ -26,9 +26,7 @@ COPY_TO=$(at 160 48)
 APPEND_TO=$(at 60 48)
 
 prepare_program() {
-    PROGRAM_DIR="$WORK/prog"
-    mkdir -p "$PROGRAM_DIR" "$WORK/temp"
-    cp "$RUMMIX" "$PROGRAM_DIR/rummix"
+    make_program_dir
     SOURCE_FILE="$WORK/notes.txt"
     printf 'alpha one\r\nbeta two\r\nALPHA three\r\n' >"$SOURCE_FILE"
     printf 'RUMMIX32 settings\r\nDo_notShowTips\r\nFind_File01 = %s\r\nHelp_File01_Text= Notes\r\n' \

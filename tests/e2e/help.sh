@@ -22,9 +22,7 @@ WORK=$(mktemp -d /tmp/rummix-help-XXXXXX)
 trap cleanup EXIT
 
 prepare_program() {
-    PROGRAM_DIR="$WORK/prog"
-    mkdir -p "$PROGRAM_DIR" "$WORK/temp"
-    cp "$RUMMIX" "$PROGRAM_DIR/rummix"
+    make_program_dir
     local shipped f
     shipped=$(dirname "$RUMMIX")
     for f in RUMMIX.INI rummixhp.txt tips.txt tipcnt.txt; do
@@ -97,8 +95,7 @@ main() {
     command -v xclip >/dev/null || { fail "xclip is not installed (./setup.sh)"; return 1; }
     start_x_server || return 1
     prepare_program || return 1
-    TEMP="$WORK/temp" QT_QPA_PLATFORM=xcb "$PROGRAM_DIR/rummix" >"$WORK/rummix.log" 2>&1 &
-    APP_PID=$!
+    start_rummix
 
     tips_at_startup || { cat "$WORK/rummix.log"; return 1; }
     local wid

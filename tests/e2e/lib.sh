@@ -33,6 +33,33 @@ start_x_server() {
     fail "Xvfb did not start"; cat "$WORK/xvfb.log"; return 1
 }
 
+# A program directory of its own, PROGRAM_DIR=$WORK/prog, holding a copy of
+# the program $RUMMIX, and the temp directory $WORK/temp.
+make_program_dir() {
+    PROGRAM_DIR="$WORK/prog"
+    mkdir -p "$PROGRAM_DIR" "$WORK/temp"
+    cp "$RUMMIX" "$PROGRAM_DIR/rummix"
+}
+
+# make_program_dir with the files shipped beside $RUMMIX copied into it and
+# the tips switched off.
+make_shipped_program_dir() {
+    make_program_dir
+    local shipped f
+    shipped=$(dirname "$RUMMIX")
+    for f in RUMMIX.INI rummixhp.txt tips.txt tipcnt.txt; do
+        [ -f "$shipped/$f" ] && cp "$shipped/$f" "$PROGRAM_DIR/"
+    done
+    printf '\r\nDo_notShowTips\r\n' >>"$PROGRAM_DIR/RUMMIX.INI"
+}
+
+# Starts the program of PROGRAM_DIR in the X server with the arguments given,
+# its temp directory $WORK/temp and its output in $WORK/rummix.log.
+start_rummix() {
+    TEMP="$WORK/temp" QT_QPA_PLATFORM=xcb "$PROGRAM_DIR/rummix" "$@" >"$WORK/rummix.log" 2>&1 &
+    APP_PID=$!
+}
+
 # Waits for the main window and prints its id.
 find_main_window() {
     timeout 15 xdotool search --sync --onlyvisible --name "$CAPTION" 2>/dev/null | head -n1

@@ -15,15 +15,8 @@ WORK=$(mktemp -d /tmp/rummix-e2e-print-XXXXXX)
 trap cleanup EXIT
 
 prepare_program() {
-    PROGRAM_DIR="$WORK/prog"
-    mkdir -p "$PROGRAM_DIR" "$WORK/temp"
-    cp "$RUMMIX" "$PROGRAM_DIR/rummix"
-    local shipped f i
-    shipped=$(dirname "$RUMMIX")
-    for f in RUMMIX.INI rummixhp.txt tips.txt tipcnt.txt; do
-        [ -f "$shipped/$f" ] && cp "$shipped/$f" "$PROGRAM_DIR/"
-    done
-    printf '\r\nDo_notShowTips\r\n' >>"$PROGRAM_DIR/RUMMIX.INI"
+    make_shipped_program_dir
+    local i
     SOURCE_FILE="$WORK/printsample.txt"
     for i in $(seq 1 70); do printf 'alpha %03d |column 20\r\nbeta %03d\r\n' "$i" "$i"; done >"$SOURCE_FILE"
 }
@@ -51,8 +44,7 @@ main() {
     # No print server: the job goes to the PDF file, as on a machine without a printer.
     CUPS_SERVER=/nonexistent/cups.sock
     export CUPS_SERVER
-    TEMP="$WORK/temp" QT_QPA_PLATFORM=xcb "$PROGRAM_DIR/rummix" "$SOURCE_FILE" >"$WORK/rummix.log" 2>&1 &
-    APP_PID=$!
+    start_rummix "$SOURCE_FILE"
 
     local wid
     wid=$(find_main_window)

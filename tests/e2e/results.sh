@@ -19,15 +19,7 @@ WORK=$(mktemp -d /tmp/rummix-e2e-results-XXXXXX)
 trap cleanup EXIT
 
 prepare_program() {
-    PROGRAM_DIR="$WORK/prog"
-    mkdir -p "$PROGRAM_DIR" "$WORK/temp"
-    cp "$RUMMIX" "$PROGRAM_DIR/rummix"
-    local shipped
-    shipped=$(dirname "$RUMMIX")
-    for f in RUMMIX.INI rummixhp.txt tips.txt tipcnt.txt; do
-        [ -f "$shipped/$f" ] && cp "$shipped/$f" "$PROGRAM_DIR/"
-    done
-    printf '\r\nDo_notShowTips\r\n' >>"$PROGRAM_DIR/RUMMIX.INI"
+    make_shipped_program_dir
     SOURCE_FILE="$WORK/fruit.txt"
     printf 'Apple pie\r\nno fruit here\r\nan apple a day\r\nAPPLE juice\r\n' >"$SOURCE_FILE"
 }
@@ -57,8 +49,7 @@ main() {
     command -v xclip >/dev/null || { fail "xclip is not installed"; return 1; }
     start_x_server || return 1
     prepare_program
-    TEMP="$WORK/temp" QT_QPA_PLATFORM=xcb "$PROGRAM_DIR/rummix" "$SOURCE_FILE" >"$WORK/rummix.log" 2>&1 &
-    APP_PID=$!
+    start_rummix "$SOURCE_FILE"
     WID=$(find_main_window)
     if [ -z "$WID" ]; then fail "no window captioned '$CAPTION'"; cat "$WORK/rummix.log"; return 1; fi
     sleep 0.5

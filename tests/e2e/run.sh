@@ -21,22 +21,9 @@ trap cleanup EXIT
 # A program directory of its own: the program with the shipped files beside
 # it, tips switched off, and the temp directory inside the work directory.
 prepare_program() {
-    PROGRAM_DIR="$WORK/prog"
-    mkdir -p "$PROGRAM_DIR" "$WORK/temp"
-    cp "$RUMMIX" "$PROGRAM_DIR/rummix"
-    local shipped
-    shipped=$(dirname "$RUMMIX")
-    for f in RUMMIX.INI rummixhp.txt tips.txt tipcnt.txt; do
-        [ -f "$shipped/$f" ] && cp "$shipped/$f" "$PROGRAM_DIR/"
-    done
-    printf '\r\nDo_notShowTips\r\n' >>"$PROGRAM_DIR/RUMMIX.INI"
+    make_shipped_program_dir
     SOURCE_FILE="$WORK/Sample Notes.txt"
     printf 'alpha one\r\nbeta two\nALPHA three\rgamma\r\n' >"$SOURCE_FILE"
-}
-
-start_rummix() {
-    TEMP="$WORK/temp" QT_QPA_PLATFORM=xcb "$PROGRAM_DIR/rummix" "$@" >"$WORK/rummix.log" 2>&1 &
-    APP_PID=$!
 }
 
 # The results file of the window's search must hold exactly the bytes that

@@ -22,9 +22,8 @@ LOG="$WORK/launches"
 LINK='http://www.example.com/e2e/page.html'
 
 prepare_program() {
-    PROGRAM_DIR="$WORK/prog"
-    mkdir -p "$PROGRAM_DIR" "$WORK/temp" "$WORK/bin"
-    cp "$RUMMIX" "$PROGRAM_DIR/rummix"
+    make_program_dir
+    mkdir -p "$WORK/bin"
     cp "$(dirname "$RUMMIX")/RUMMIX.INI" "$PROGRAM_DIR/"
     # One line per start: the time, the number of arguments, the arguments.
     cat >"$WORK/bin/Recorder" <<EOF
@@ -119,8 +118,7 @@ follow_link() {
 main() {
     start_x_server || return 1
     prepare_program
-    TEMP="$WORK/temp" QT_QPA_PLATFORM=xcb "$PROGRAM_DIR/rummix" "$SOURCE_FILE" >"$WORK/rummix.log" 2>&1 &
-    APP_PID=$!
+    start_rummix "$SOURCE_FILE"
     local wid
     wid=$(find_main_window)
     [ -n "$wid" ] || { fail "no main window"; cat "$WORK/rummix.log"; return 1; }
