@@ -16,20 +16,15 @@
 #include "config/tempdir.h"
 #include "fake_desktop.h"
 #include "test_form.h"
+#include "test_helpers.h"
 
 using namespace rummix;
+using rummix::test::child;
 using rummix::test::FakeDesktop;
 using rummix::test::read_file;
 using rummix::test::write_file;
 
 namespace {
-
-template <class T>
-T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no control %s", name);
-    return c;
-}
 
 // A program directory with its configuration file.
 struct Program {

@@ -17,39 +17,29 @@
 #include "app/form1.h"
 #include "external/browser.h"
 #include "fake_desktop.h"
+#include "program_fixture.h"
 #include "test_form.h"
+#include "test_helpers.h"
 
 using namespace rummix;
+using rummix::test::child;
 using rummix::test::FakeDesktop;
 using rummix::test::read_file;
 using rummix::test::write_file;
 
 namespace {
 
-template <class T>
-T* child(QObject* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no control %s", name);
-    return c;
-}
-
 const QByteArray kIni = "RUMMIX32 test\r\nDo_notShowTips\r\n";
 
 // A program directory with a mixed-case name (the configuration upper-cases
 // what it loads), a temp directory, and two programs: "Opener" stands for
 // the browser and "Office" for the word processor and spreadsheet.
-struct Fixture {
-    QTemporaryDir root;
-    QString dir, temp;
-    FakeDesktop desktop;
-    std::unique_ptr<Application> app;
+struct Fixture : rummix::test::ProgramFixture {
+    QString temp;
 
-    Fixture() {
-        dir = root.path() + QStringLiteral("/RunDir");
+    Fixture() : ProgramFixture(QStringLiteral("RunDir")) {
         temp = root.path() + QStringLiteral("/Temp");
-        QDir().mkpath(dir);
         QDir().mkpath(temp);
-        desktop.program_dir = dir;
         desktop.environment = {QStringLiteral("PATH=/bin"), QStringLiteral("TEMP=") + temp};
         for (const char* program : {"Opener", "Office"}) {
             write_file(path(program), "#!/bin/sh\n");
@@ -69,11 +59,7 @@ struct Fixture {
     Form1& form() { return *app->window(); }
     AppState& state() { return app->state(); }
     void trigger(const char* item) { form().action(item)->trigger(); }
-    QStringList prompts() const {
-        QStringList out;
-        for (const auto& m : desktop.messages) out << m.prompt;
-        return out;
-    }
+    QStringList prompts() const { return rummix::test::message_prompts(desktop); }
     QByteArray ini() const { return read_file(path("Rummix.ini")); }
     // Answers the next CONFIRMATION with OK (true) or CANCEL.
     void answer_confirmation(bool yes) {

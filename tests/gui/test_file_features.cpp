@@ -21,9 +21,11 @@
 #include "app/control_hints.h"
 #include "app/form1.h"
 #include "fake_desktop.h"
+#include "program_fixture.h"
 #include "files/file_features.h"
 #include "files/source_target.h"
 #include "test_form.h"
+#include "test_helpers.h"
 
 using namespace rummix;
 using rummix::test::FakeDesktop;
@@ -34,19 +36,11 @@ namespace {
 
 const QString kUnassigned = QString::fromLatin1(kUnassignedHelp);
 
-struct Fixture {
-    QTemporaryDir root;
-    QString dir;
-    FakeDesktop desktop;
-    std::unique_ptr<Application> app;
-
+struct Fixture : rummix::test::ProgramFixture {
     // Slot 1: a file with a header; slot 2: a "NO HEADER" header; slot 3: a
     // missing file; slot 4: an empty path; slot 5: a directory.
-    explicit Fixture(const QByteArray& extra = {}) {
-        dir = root.path() + QStringLiteral("/prog");
-        QDir().mkpath(dir);
+    explicit Fixture(const QByteArray& extra = {}) : ProgramFixture(QStringLiteral("prog")) {
         QDir().mkpath(dir + QStringLiteral("/folder"));
-        desktop.program_dir = dir;
         desktop.environment = {QStringLiteral("TEMP=") + root.path()};
         write_file(file("phones.txt"), "NAME PHONE\r\nann 123\r\nbob 456\r\n");
         write_file(file("list.csv"), "a,b\r\n");
@@ -69,11 +63,7 @@ struct Fixture {
     QString text(const char* name) { return box(name)->text(); }
     QString source_path() { return QString::fromStdString(state().source_path); }
     QString pad() { return form().pad_text()->toPlainText(); }
-    QStringList prompts() const {
-        QStringList out;
-        for (const auto& m : desktop.messages) out << m.prompt;
-        return out;
-    }
+    QStringList prompts() const { return rummix::test::message_prompts(desktop); }
     // Sends a drag entering w and dropping there, as the toolkit would; true when w took it.
     bool drop(QWidget* w, QMimeData* data) {
         std::unique_ptr<QMimeData> owned(data);

@@ -14,10 +14,12 @@
 #include "app/application.h"
 #include "app/form1.h"
 #include "fake_desktop.h"
+#include "program_fixture.h"
 #include "help/about.h"
 #include "help/help_window.h"
 #include "help/tips_window.h"
 #include "test_form.h"
+#include "test_helpers.h"
 
 using namespace rummix;
 using rummix::test::FakeDesktop;
@@ -29,16 +31,8 @@ namespace {
 const QByteArray kFiveTips = "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nENDOFTIPS\r\n";
 
 // A program directory with a configuration file, and the program started on it.
-struct Fixture {
-    QTemporaryDir root;
-    QString dir;
-    FakeDesktop desktop;
-    std::unique_ptr<Application> app;
-
-    Fixture() {
-        dir = root.path() + QStringLiteral("/Prog");
-        QDir().mkpath(dir);
-        desktop.program_dir = dir;
+struct Fixture : rummix::test::ProgramFixture {
+    Fixture() : ProgramFixture(QStringLiteral("Prog")) {
         desktop.environment = {QStringLiteral("HOME=/home/user")};
     }
     QString path(const char* name) const { return dir + QLatin1Char('/') + QLatin1String(name); }
@@ -50,11 +44,7 @@ struct Fixture {
         QVERIFY(app->start());
     }
     Form1& form() { return *app->window(); }
-    QStringList prompts() const {
-        QStringList out;
-        for (const auto& m : desktop.messages) out << m.prompt;
-        return out;
-    }
+    QStringList prompts() const { return rummix::test::message_prompts(desktop); }
 };
 
 // A modal handler that notes what the tips window shows and then presses

@@ -16,6 +16,8 @@
 #include "app/application.h"
 #include "app/form1.h"
 #include "fake_desktop.h"
+#include "program_fixture.h"
+#include "test_helpers.h"
 #include "help/topics.h"
 
 using namespace rummix;
@@ -25,16 +27,8 @@ namespace {
 
 // A program directory (with a mixed-case name, so that its upper-cased form
 // differs from the real one) and the desktop that reports it.
-struct Fixture {
-    QTemporaryDir root;
-    QString dir;
-    FakeDesktop desktop;
-    std::unique_ptr<Application> app;
-
-    Fixture() {
-        dir = root.path() + QStringLiteral("/RunDir");
-        QDir().mkpath(dir);
-        desktop.program_dir = dir;
+struct Fixture : rummix::test::ProgramFixture {
+    Fixture() : ProgramFixture(QStringLiteral("RunDir")) {
         desktop.environment = {QStringLiteral("HOME=/nonexistent/home/user"), QStringLiteral("PATH=/bin")};
     }
     void write(const QString& name, const QByteArray& content) {
@@ -53,11 +47,7 @@ struct Fixture {
     Form1& form() { return *app->window(); }
     QString box(const char* name) { return form().line_edit(name)->text(); }
     QString panel(int n) { return form().panel(n)->text(); }
-    QStringList prompts() const {
-        QStringList out;
-        for (const auto& m : desktop.messages) out << m.prompt;
-        return out;
-    }
+    QStringList prompts() const { return rummix::test::message_prompts(desktop); }
 };
 
 QColor back(QWidget* w) { return w->palette().color(QPalette::Window); }

@@ -14,23 +14,18 @@
 
 #include "fake_desktop.h"
 #include "test_form.h"
+#include "test_helpers.h"
 #include "search/endings.h"
 #include "search/err_prompt.h"
 #include "search/fpoption.h"
 
 using namespace rummix;
+using rummix::test::child;
 using rummix::test::FakeDesktop;
 using rummix::test::read_file;
 using rummix::test::write_file;
 
 namespace {
-
-template <typename T>
-T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no child %s", name);
-    return c;
-}
 
 // A stand-in for the main window: the results window and panel 5.
 struct Form {

@@ -14,9 +14,12 @@
 #include "app/application.h"
 #include "app/form1.h"
 #include "fake_desktop.h"
+#include "program_fixture.h"
 #include "test_form.h"
+#include "test_helpers.h"
 
 using namespace rummix;
+using rummix::test::child;
 using rummix::test::FakeDesktop;
 using rummix::test::read_file;
 
@@ -25,23 +28,8 @@ namespace {
 const QString kWarning =
     QStringLiteral("Some Print Lines are greater than 132  characters in length: truncating Lines.\r\n");
 
-template <class T>
-T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no control %s", name);
-    return c;
-}
-
-struct Fixture {
-    QTemporaryDir root;
-    QString dir;
-    FakeDesktop desktop;
-    std::unique_ptr<Application> app;
-
-    Fixture() {
-        dir = root.path() + QStringLiteral("/Prog");
-        QDir().mkpath(dir);
-        desktop.program_dir = dir;
+struct Fixture : rummix::test::ProgramFixture {
+    Fixture() : ProgramFixture(QStringLiteral("Prog")) {
         desktop.environment = {QStringLiteral("HOME=/nonexistent"), QStringLiteral("TEMP=") + root.path()};
         QFile ini(dir + QStringLiteral("/RUMMIX.INI"));
         if (ini.open(QIODevice::WriteOnly)) ini.write("RUMMIX32 test\r\nDo_notShowTips\r\n");
@@ -58,11 +46,7 @@ struct Fixture {
         desktop.modal_handlers.push_back(std::move(act));
         form().action(name::FilePrintOptions)->trigger();
     }
-    QStringList prompts() const {
-        QStringList out;
-        for (const auto& m : desktop.messages) out << m.prompt;
-        return out;
-    }
+    QStringList prompts() const { return rummix::test::message_prompts(desktop); }
     // The text lines of the last job's pages, one list per page.
     std::vector<std::vector<std::string>> bodies() const {
         std::vector<std::vector<std::string>> out;

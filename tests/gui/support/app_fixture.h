@@ -11,19 +11,12 @@
 #include "app/application.h"
 #include "app/form1.h"
 #include "fake_desktop.h"
+#include "program_fixture.h"
 
 namespace rummix::test {
 
-struct AppFixture {
-    QTemporaryDir root;
-    QString dir;
-    FakeDesktop desktop;
-    std::unique_ptr<Application> app;
-
-    explicit AppFixture(const QByteArray& config_lines = {}) {
-        dir = root.path() + QStringLiteral("/prog");
-        QDir().mkpath(dir);
-        desktop.program_dir = dir;
+struct AppFixture : ProgramFixture {
+    explicit AppFixture(const QByteArray& config_lines = {}) : ProgramFixture(QStringLiteral("prog")) {
         desktop.environment = {QStringLiteral("TEMP=") + dir};
         QFile f(dir + QStringLiteral("/RUMMIX.INI"));
         if (f.open(QIODevice::WriteOnly)) f.write("RUMMIX32 test\r\nDo_notShowTips\r\n" + config_lines);
