@@ -49,6 +49,8 @@ measure() {
 echo "peak resident memory of rummix-find (target: under 64 MiB each)"
 measure "sentence, ${mb} MiB without an ending" "'$rf' --quiet --mode sentence --find zanzibar '$no_ending'"
 measure "sentence, the same through a pipe" "cat '$no_ending' | '$rf' --quiet --mode sentence --find zanzibar -"
+measure "sentence, the same record a result" "'$rf' --quiet --mode sentence --find words '$no_ending'"
 measure "text, one line of $((mb / 5)) MiB" "'$rf' --quiet --find zanzibar '$one_line'"
+measure "text, the same line a result" "'$rf' --quiet --find aaa '$one_line'"
 measure "text, the same through a pipe" "cat '$one_line' | '$rf' --quiet --find zanzibar -"
 measure "csv, 100,000 fields at spacing 32767" "'$rf' --quiet --mode csv --spacing 32767 --find f '$wide'"

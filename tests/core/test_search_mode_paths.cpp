@@ -28,11 +28,14 @@ struct Outcome {
 };
 
 Outcome run_mode(const TempDir& d, const std::string& bytes, const Terms& terms, const LiveOptions& live,
-                 std::size_t read_buffer, bool fast) {
+                 std::size_t read_buffer, bool fast, std::size_t most_held = 0, bool window_guard = false, bool map = true) {
     Options o;
     o.source = d.write("src.txt", bytes);
     o.terms = terms;
     o.read_buffer = read_buffer;
+    if (most_held > 0) o.most_held = most_held;
+    o.window_guard = window_guard;
+    o.map_source = map;
     o.fast_path = fast;
     o.live = live;
     o.clock = [] { return 0.0; };
@@ -43,6 +46,10 @@ Outcome run_mode(const TempDir& d, const std::string& bytes, const Terms& terms,
         // One long slice: the status updates then do not depend on the path's pace.
         State s = run_to_end(run, std::chrono::seconds(100));
         out.states.push_back(s);
+        if (s == State::Overflow) {
+            run.answer_overflow(false, true);
+            continue;
+        }
         if (s != State::HardError) break;
         out.hard_lines.push_back(run.hard_error_line());
         run.resume_after_hard_error();
@@ -316,5 +323,59 @@ TEST(ModePaths, EightBitTextOnEveryPath) {
                   (std::vector<std::string>{"Line = 3\r\n\xC0 LA M\xDC" "LLER!\r\nFIN.\r\n\r\n"}));
         EXPECT_EQ(run_mode(d, file, {"Café", "", "", ""}, LiveOptions{}, 4096, fast).results,
                   (std::vector<std::string>{"Un caf\xE9 noir.\r\n", "Un caf\xC3\xA9 cr\xC3\xA8me.\r\n"}));
+    }
+}
+
+// Records longer than the run holds in memory (here a few bytes, so that
+// every line runs on past it) are tested as they stream and written out
+// from a scratch file: the same results, counts and statuses as records held
+// whole, with finds across the edges of the pieces, UTF-8 sequences cut by
+// them, 8-bit lines, and lines that end a Sentence record or not.
+TEST(ModePaths, LongRecordsAgreeWithHeldOnes) {
+    TempDir d;
+    const char* const pieces[] = {"cat", "Cat", "dog", " ", " ", "word", ". ", ".", "? ", "!\"", "\r\n", "\n",
+                                  "\r", "\xC3\xA9", "\xC3\x89t\xC3\xA9", "stra\xC3\x9F" "e", "\xE9t\xE9",
+                                  "\xFF", "\xF0\x9F\x98\x80", "zanzibar", "\r\n\r\n"};
+    const std::string texts[] = {random_text(41, pieces, 3000),
+                                 random_text(42, pieces, 2000) + "cat without an end",
+                                 std::string(301, 'x') + "cat\xC3\xA9" + std::string(300, 'y') + ".\r\nshort cat.\r\n"};
+    const Terms term_sets[] = {{"cat", "", "", ""},      {"cat", "dog", "", "zanzibar"}, {"\xC3\xA9t\xC3\xA9", "", "", ""},
+                               {"STRASSE", "", "", ""}, {"", "", "", ""},               {"e\r\ncat", "", "", ""},
+                               {"", "", "", "cat"},      {"CAT\xC3\x89", "", "", ""}};
+    for (const std::string& text : texts)
+        for (const Terms& t : term_sets)
+            for (Mode mode : {Mode::Text, Mode::Sentence})
+                for (bool guard : {false, true})
+                    for (std::size_t held : {1, 7, 64}) {
+                        SCOPED_TRACE(::testing::Message() << "find '" << t.find << "' mode " << static_cast<int>(mode)
+                                                          << " held " << held << " guard " << guard);
+                        LiveOptions live;
+                        live.mode = mode;
+                        live.status_interval = 7;
+                        Outcome whole = run_mode(d, text, t, live, 4096, true, 0, guard);
+                        // Read, a line runs on past the few bytes held; mapped, past the window.
+                        for (auto [fast, map] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
+                            Outcome streamed = run_mode(d, text, t, live, 5, fast, held, guard, map);
+                            EXPECT_EQ(streamed.states, whole.states);
+                            EXPECT_EQ(streamed.statuses, whole.statuses);
+                            EXPECT_EQ(streamed.lines, whole.lines);
+                            EXPECT_EQ(streamed.found, whole.found);
+                            std::string a, b;
+                            for (const std::string& r : streamed.results) a += r;
+                            for (const std::string& r : whole.results) b += r;
+                            EXPECT_EQ(a, b);
+                        }
+                    }
+}
+
+// A record too long for the results window overfills it at once, whichever
+// way it is held.
+TEST(ModePaths, LongRecordOverfillsTheWindow) {
+    TempDir d;
+    const std::string text = "short cat\r\n" + std::string(300000, 'c') + "at\r\n";
+    for (std::size_t held : {std::size_t{0}, std::size_t{1000}}) {
+        Outcome o = run_mode(d, text, {"cat", "", "", ""}, LiveOptions{}, 4096, true, held, true);
+        EXPECT_EQ(o.states, std::vector<State>{State::Failed});
+        EXPECT_EQ(o.results, std::vector<std::string>{"short cat\r\n"});
     }
 }

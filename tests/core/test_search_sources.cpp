@@ -10,6 +10,7 @@
 
 #include <thread>
 
+#include "search/csv_layout.h"
 #include "search_support.h"
 
 using namespace rummix;
@@ -228,4 +229,28 @@ TEST(SearchSources, HugeLayoutIsAHardError) {
     EXPECT_EQ(run_to_end(run), State::Finished);
     EXPECT_EQ(sink.results.size(), 2u);
     EXPECT_EQ(sink.blanks, std::vector<std::int64_t>{1});
+}
+
+// A Comma Delimited line longer than any layout may be is neither measured
+// nor held whole: it is a hard error with its start shown, the run goes on
+// after it, and the other lines are laid out by their own widths.
+TEST(SearchSources, LineTooLongToLayOutIsAHardError) {
+    TempDir d;
+    const std::string huge = "wide," + std::string(CsvLayout::kMostLaidOut + 100, 'w');
+    for (bool map : {true, false}) {
+        SCOPED_TRACE(map);
+        Options o;
+        o.source = d.write("w.csv", "a,b\r\n" + huge + "\r\nlonger,z\r\n");
+        o.live.mode = Mode::Csv;
+        o.live.csv_spacing = 1;
+        o.map_source = map;
+        RecordingSink sink;
+        SearchRun run(o, sink);
+        ASSERT_EQ(run_to_end(run), State::HardError);
+        EXPECT_EQ(run.hard_error_line(), huge.substr(0, 64 * 1024));
+        run.resume_after_hard_error();
+        EXPECT_EQ(run_to_end(run), State::Finished);
+        EXPECT_EQ(sink.all(), "a       b\r\nlonger  z\r\n");
+        EXPECT_EQ(run.lines_searched(), 2);
+    }
 }

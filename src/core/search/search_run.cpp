@@ -18,6 +18,7 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "search/csv_layout.h"
+#include "search/long_record.h"
 #include "search/match.h"
 #include "search/record_scan.h"
 #include "search/scan.h"
@@ -342,6 +343,13 @@ struct SearchRun::Impl {
     std::string record_upper;
     std::int64_t record_start = 0;
     bool record_started = false;
+    // A record too long to hold, tested as it streams (gathered then stays empty).
+    std::unique_ptr<LongRecord> long_record;
+    // The line being read comes in pieces; the mode it began in holds for
+    // all of them, and marks gathers its sentence endings.
+    bool in_pieces = false;
+    Mode pieces_mode = Mode::Text;
+    EndingMarks marks;
     std::string result;
 
     // ---- ends ----
@@ -489,15 +497,112 @@ struct SearchRun::Impl {
             record_start = lines;
             record_started = true;
         }
-        gathered.append(line);
-        gathered += CRLF;
+        if (long_record) {
+            if (Error e = long_record->add_line(line, true)) return fail(e);
+        } else {
+            gathered.append(line);
+            gathered += CRLF;
+            if (gathered.size() > opt.most_held && !start_long_record()) return;
+        }
         if (!holds_period_ending(line) || !ends_record(line, live.endings)) return;
         end_record();
+    }
+
+    // Goes on with the record as a LongRecord; false when it failed.
+    bool start_long_record() {
+        long_record = std::make_unique<LongRecord>(matcher);
+        Error e = long_record->open(spool_dir());
+        if (!e) e = long_record->add_lines(gathered);
+        gathered.clear();
+        gathered.shrink_to_fit();
+        if (e) fail(e);
+        return !e;
+    }
+
+    // A long record ended: written out when it is a result, in pieces to
+    // the sink and the work file. Where the results window is guarded, the
+    // record is gathered as one result when the window could hold it (it
+    // holds a character for at most four bytes); a longer one overfills it.
+    void end_long_record(bool sentence) {
+        const std::unique_ptr<LongRecord> rec = std::move(long_record);
+        if (!rec->matches()) return;
+        const std::string head = sentence ? "Line = " + digits(record_start) + std::string(CRLF) : std::string();
+        if (opt.window_guard) {
+            if (rec->size() > 4 * static_cast<std::uint64_t>(kWindowCapacity)) return fail(Error::of(err::OutOfMemory));
+            result = head;
+            Error e = rec->write(sentence, [this](std::string_view text) {
+                result += text;
+                return Error{};
+            });
+            if (e) return fail(e);
+            result += CRLF;
+            return emit(result);
+        }
+        auto out = [this](std::string_view text) -> Error {
+            sink.result(text);
+            return work.is_open() ? work.write(text) : Error{};
+        };
+        Error e = out(head);
+        if (!e) e = rec->write(sentence, out);
+        if (!e) e = out(CRLF);
+        if (e) return fail(e);
+        ++found;
+    }
+
+    // A piece of a line that runs on; more says whether another follows.
+    void take_piece(std::string_view piece, std::uint64_t end_offset, bool more) {
+        if (!in_pieces) {
+            in_pieces = true;
+            // Without terms every line is a result as it stands, in Sentence mode too.
+            pieces_mode = live.mode == Mode::Sentence && matcher.empty_terms() ? Mode::Text : live.mode;
+            marks = {};
+            if (pieces_mode == Mode::Csv) {
+                // Far too long to lay out: a line that cannot be, its start shown;
+                // the rest of it is passed over.
+                location = kLayoutLocation;
+                hard_line.assign(piece.substr(0, kMostHardLine));
+                error = Error::of(5);
+                state = State::HardError;
+            } else if (pieces_mode == Mode::Text) {
+                long_record = std::make_unique<LongRecord>(matcher);
+                if (Error e = long_record->open(spool_dir())) return fail(e);
+            } else {
+                if (!record_started) {
+                    record_start = lines + 1;  // counted at its end
+                    record_started = true;
+                }
+                if (!long_record && !start_long_record()) return;
+            }
+        }
+        if (pieces_mode != Mode::Csv) {
+            if (Error e = long_record->add_piece(piece)) return fail(e);
+            marks.add(piece);
+        }
+        if (!more) end_pieces(end_offset);
+    }
+
+    // The end of a line that came in pieces.
+    void end_pieces(std::uint64_t end_offset) {
+        in_pieces = false;
+        if (pieces_mode == Mode::Csv) return;  // set aside, not counted
+        count_line(end_offset);
+        if (pieces_mode == Mode::Text) {
+            if (Error e = long_record->end_line(false)) return fail(e);
+            return end_long_record(false);
+        }
+        if (Error e = long_record->end_line(true)) return fail(e);
+        marks.finish();
+        if (ends_record(marks, live.endings)) end_record();
     }
 
     // Tests the gathered lines as one record (an ending closed it, or the
     // file ended after it) and empties them.
     void end_record() {
+        if (long_record) {
+            long_record->test_crlf();
+            record_started = false;
+            return end_long_record(true);
+        }
         bool match = false;
         if (matcher.may_match(gathered)) {
             gathered += CRLF;
@@ -798,7 +903,7 @@ struct SearchRun::Impl {
         std::string_view line;
         std::uint64_t off;
         Error e;
-        if (opt.fast_path) {
+        if (opt.fast_path && !in_pieces) {
             const char* b = src.begin();
             const char* r = src.whole_end();
             if (r > b) {
@@ -827,8 +932,9 @@ struct SearchRun::Impl {
         }
         // One line at a time on the quick path (it refills the buffer).
         for (int i = 0, n = opt.fast_path ? 1 : 4096; i < n; ++i) {
-            if (!src.next_line(line, off, e)) {
+            if (!src.next_line(line, off, e, CsvLayout::kMostLaidOut)) {
                 if (!e && src.waiting()) return;
+                in_pieces = false;
                 spool = src.take_spool();
                 src.close();
                 sink.measuring(false);
@@ -836,7 +942,11 @@ struct SearchRun::Impl {
                 phase = Phase::Open;
                 return;
             }
-            csv.measure(line);
+            // A line too long to lay out is not measured: it is set aside
+            // when the search gets to it.
+            const bool piece = src.partial();
+            if (!piece && !in_pieces) csv.measure(line);
+            in_pieces = piece;
         }
     }
 
@@ -986,6 +1096,7 @@ struct SearchRun::Impl {
 
     void loop_unit(std::chrono::steady_clock::time_point deadline, bool one) {
         if (done) return finish();
+        if (in_pieces) return next_unit();
         if (fast && live.mode == Mode::Text) {
             const char* b = src.begin();
             const char* r = src.whole_end();
@@ -1004,12 +1115,27 @@ struct SearchRun::Impl {
                 return csv_stretch(b, r, deadline, one);
             }
         }
+        next_unit();
+    }
+
+    // The most bytes of a line held at once in the mode at hand.
+    std::size_t longest_held() const {
+        return (in_pieces ? pieces_mode : live.mode) == Mode::Csv ? CsvLayout::kMostLaidOut : opt.most_held;
+    }
+
+    // The next line (or piece of one) through the plain record step; the end
+    // of the source ends the run.
+    void next_unit() {
         std::string_view line;
         std::uint64_t off;
         Error e;
-        if (!src.next_line(line, off, e)) {
+        if (!src.next_line(line, off, e, longest_held())) {
             if (e) return fail(e);
             if (src.waiting()) return;
+            if (in_pieces) {
+                end_pieces(src.bytes_read());
+                if (state != State::Running) return;
+            }
             // The note is for a regular file without a byte; a pipe that
             // gives nothing simply ends.
             if (src.is_regular() && src.bytes_read() == 0) sink.note("No data in file - zero lenth.\r\n");
@@ -1021,6 +1147,7 @@ struct SearchRun::Impl {
             }
             return finish();
         }
+        if (src.partial() || in_pieces) return take_piece(line, off, src.partial());
         process_line(line, off);
     }
 

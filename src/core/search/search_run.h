@@ -52,6 +52,10 @@ struct Options {
     // window's capacity. Off for the command-line tool.
     bool window_guard = false;
     std::size_t read_buffer = 1 << 20;   // tests make it tiny
+    // The most bytes of one record held in memory in Text and Sentence
+    // modes: a line that runs on is read in pieces, and a longer record is
+    // tested as it streams and kept in a scratch file. Tests make it tiny.
+    std::size_t most_held = std::size_t{4} << 20;
     std::function<double()> clock;       // seconds; default: a steady clock
     // Text mode passes over stretches without a candidate byte of the terms
     // unread; off, every line goes through the plain line-by-line test (the
@@ -77,6 +81,8 @@ class Sink {
 public:
     virtual ~Sink() = default;
     // One whole result, with its CR LF line ends, as the window receives it.
+    // A result too long to hold in memory (a record of megabytes, for a run
+    // without the window guard) comes in several calls, one after another.
     virtual void result(std::string_view text) = 0;
     // A status update (every status-interval lines, and the final one).
     virtual void status(const Status&) {}

@@ -29,4 +29,18 @@ bool holds_period_ending(std::string_view line);
 //   period: the period ending itself.
 bool ends_record(std::string_view line, const SentenceEndings& endings);
 
+// The marks of a line that the endings look at, gathered piece by piece for
+// a line too long to hold (add each piece, then finish).
+struct EndingMarks {
+    bool period = false, question = false, exclamation = false;  // the mark + a blank, or the mark last
+    bool period_quote = false, question_quote = false, exclamation_quote = false;  // the mark + '"'
+    char last = 0;  // the last character so far
+    void add(std::string_view piece);
+    void finish();
+    static EndingMarks of(std::string_view line);
+};
+// Whether the line holds a period ending and ends the record (the two tests
+// above, on the marks).
+bool ends_record(const EndingMarks& marks, const SentenceEndings& endings);
+
 }  // namespace rummix::search

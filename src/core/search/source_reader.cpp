@@ -13,6 +13,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "base/unnamed_file.h"
 #include "search/scan.h"
 #include "search/stream_feed.h"
 
@@ -178,15 +179,7 @@ Error SourceReader::start(int fd, std::size_t read_size, bool map) {
 
 Error SourceReader::spool_in(const std::string& dir) {
     if (regular_ || spool_ >= 0) return {};
-    spool_ = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (spool_ < 0) {
-        // A file system without unnamed files: a unique name, removed at once.
-        std::string name = dir + "/rummix-spool.XXXXXX";
-        spool_ = ::mkostemp(name.data(), O_CLOEXEC);
-        if (spool_ < 0) return error_from_errno_creating(errno);
-        ::unlink(name.c_str());
-    }
-    return {};
+    return make_unnamed_file(dir, spool_);
 }
 
 int SourceReader::take_spool() {
@@ -390,7 +383,8 @@ bool SourceReader::fill_map(Error& err) {
     return true;
 }
 
-bool SourceReader::next_line(std::string_view& line, std::uint64_t& end_offset, Error& err) {
+bool SourceReader::next_line(std::string_view& line, std::uint64_t& end_offset, Error& err, std::size_t longest) {
+    partial_ = false;
     std::size_t scan_from = beg_;
     for (;;) {
         const char* data = data_;
@@ -416,6 +410,14 @@ bool SourceReader::next_line(std::string_view& line, std::uint64_t& end_offset, 
             line = std::string_view(data + beg_, end_ - beg_);
             beg_ = end_;
             end_offset = base_ + end_;
+            return true;
+        }
+        if (end_ - beg_ >= longest) {
+            // No end in sight: hand over what is on hand as a piece of the line.
+            line = std::string_view(data + beg_, end_ - beg_);
+            beg_ = end_;
+            end_offset = base_ + end_;
+            partial_ = true;
             return true;
         }
         scan_from = end_ - beg_;

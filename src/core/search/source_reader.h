@@ -9,7 +9,8 @@
 // only the current and the next window are held and resident memory stays
 // bounded. Anything else, or a reader told not to map, goes through read()
 // into a buffer. Either way the bytes on hand cover one window or one read's
-// worth and grow only for a line longer than that. A file that shrinks while
+// worth and grow only for a line longer than that, up to the most the caller
+// holds (see next_line); a longer line is handed over in pieces. A file that shrinks while
 // it is mapped cannot bring the program down: the vanished part reads as zero
 // bytes and the stream ends at the file's new length.
 //
@@ -73,7 +74,12 @@ public:
 
     // The next line; false at the end of the file (or on a read failure, with
     // err set). end_offset is the file offset just after the line's end.
-    bool next_line(std::string_view& line, std::uint64_t& end_offset, Error& err);
+    // A line that runs on past longest bytes is handed over in pieces of at
+    // least that length (partial() says so), its last piece as a line.
+    bool next_line(std::string_view& line, std::uint64_t& end_offset, Error& err,
+                   std::size_t longest = static_cast<std::size_t>(-1));
+    // The last next_line handed over a piece of a line, not its end.
+    bool partial() const { return partial_; }
 
     // Whole lines (each with its end) on hand: [begin, whole_end()).
     const char* begin() const { return data_ + beg_; }
@@ -110,6 +116,7 @@ private:
     std::uint64_t length_ = 0;
     std::size_t read_size_ = 1 << 20;
     bool eof_ = false;
+    bool partial_ = false;
 
     bool use_map_ = false;
     bool populate_ = true;

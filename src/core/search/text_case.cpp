@@ -106,9 +106,11 @@ constexpr char16_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+}  // namespace
+
 // Upper-cases UTF-8 text into out; false (out then holds part of it) at the
 // first byte that is not well-formed UTF-8.
-bool upper_utf8(std::string_view text, std::string& out) {
+bool append_upper_utf8(std::string_view text, std::string& out) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     const std::size_t start = out.size();
@@ -167,6 +169,8 @@ bool upper_utf8(std::string_view text, std::string& out) {
     return valid;
 }
 
+namespace {
+
 // Each byte's upper case within Windows-1252.
 const std::array<unsigned char, 256>& cp1252_upper_table() {
     static const std::array<unsigned char, 256> table = [] {
@@ -180,12 +184,14 @@ const std::array<unsigned char, 256>& cp1252_upper_table() {
     return table;
 }
 
-void upper_cp1252(std::string_view line, std::string& out) {
+}  // namespace
+
+void append_upper_cp1252(std::string_view line, std::string& out) {
     const auto& t = cp1252_upper_table();
     for (char ch : line) out += static_cast<char>(t[static_cast<unsigned char>(ch)]);
 }
 
-void match_text_cp1252(std::string_view line, std::string& out) {
+void append_match_text_cp1252(std::string_view line, std::string& out) {
     char enc[4];
     for (char ch : line) {
         const auto b = static_cast<unsigned char>(ch);
@@ -197,13 +203,15 @@ void match_text_cp1252(std::string_view line, std::string& out) {
     }
 }
 
+namespace {
+
 // Text as UTF-8 where it is valid, whole; otherwise line by line, a line that
 // is not valid UTF-8 going to other (line ends are copied as they are).
 // Returns whether every line was UTF-8.
 template <class Other>
 bool by_lines(std::string_view text, std::string& out, Other other) {
     const std::size_t start = out.size();
-    if (upper_utf8(text, out)) return true;
+    if (append_upper_utf8(text, out)) return true;
     out.resize(start);
     bool all = true;
     std::size_t i = 0;
@@ -212,7 +220,7 @@ bool by_lines(std::string_view text, std::string& out, Other other) {
         if (end == std::string_view::npos) end = text.size();
         const std::string_view line = text.substr(i, end - i);
         const std::size_t at = out.size();
-        if (!upper_utf8(line, out)) {
+        if (!append_upper_utf8(line, out)) {
             out.resize(at);
             other(line, out);
             all = false;
@@ -225,6 +233,20 @@ bool by_lines(std::string_view text, std::string& out, Other other) {
 
 }  // namespace
 
+
+std::size_t utf8_whole_prefix(std::string_view text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    // A sequence can be cut only in its last three bytes.
+    for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+        const unsigned char b = s[n - back];
+        if (cont(b)) continue;
+        const std::size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return need > back ? n - back : n;
+    }
+    return n;
+}
+
 char32_t cp1252_char(unsigned char b) { return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b; }
 
 int cp1252_byte(char32_t c) {
@@ -234,7 +256,7 @@ int cp1252_byte(char32_t c) {
     return -1;
 }
 
-bool append_upper(std::string_view text, std::string& out) { return by_lines(text, out, upper_cp1252); }
+bool append_upper(std::string_view text, std::string& out) { return by_lines(text, out, append_upper_cp1252); }
 
 std::string to_upper(std::string_view text) {
     std::string out;
@@ -242,7 +264,7 @@ std::string to_upper(std::string_view text) {
     return out;
 }
 
-void append_match_text(std::string_view text, std::string& out) { by_lines(text, out, match_text_cp1252); }
+void append_match_text(std::string_view text, std::string& out) { by_lines(text, out, append_match_text_cp1252); }
 
 std::string match_text(std::string_view text) {
     std::string out;

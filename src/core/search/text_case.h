@@ -45,6 +45,17 @@ std::string to_upper(std::string_view text);
 void append_match_text(std::string_view text, std::string& out);
 std::string match_text(std::string_view text);
 
+// The same for text already known to be in one encoding, such as a piece of
+// a line too long to hold (line ends are not looked for). append_upper_utf8
+// returns false, out then holding part of the text, at the first byte that
+// is not well-formed UTF-8.
+bool append_upper_utf8(std::string_view text, std::string& out);
+void append_upper_cp1252(std::string_view text, std::string& out);
+void append_match_text_cp1252(std::string_view text, std::string& out);
+// The length of text without a UTF-8 sequence cut short at its end, so that
+// a line handed over in pieces is decoded whole sequences at a time.
+std::size_t utf8_whole_prefix(std::string_view text);
+
 // Whether every byte is ASCII.
 bool is_ascii(std::string_view text);
 bool is_valid_utf8(std::string_view text);
