@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds Rummix with warnings as errors and runs every test (core, windows on
 # the offscreen platform, the command-line tool, and the real program under
-# Xvfb). Then the engine is built again with ThreadSanitizer, in a build
-# directory of its own, and its tests run there. Arguments go to the first
-# ctest run.
+# Xvfb). Then the engine and the command-line tool are built again with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the engine once more
+# with ThreadSanitizer, each in a build directory of its own, and their tests
+# run there. Arguments go to the first ctest run.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh
@@ -16,6 +17,10 @@ configure() {  # build directory, extra cmake options...
 configure build-test
 cmake --build build-test
 (cd build-test && ctest --output-on-failure "$@")
+
+configure build-asan -DRUMMIX_SANITIZE=ON
+cmake --build build-asan --target core_tests cli_tests rummix-find
+(cd build-asan && ctest --output-on-failure -R '^(core|cli)$')
 
 configure build-tsan -DRUMMIX_TSAN=ON
 cmake --build build-tsan --target core_tests
