@@ -8,6 +8,8 @@
 # BUILD_DIR     where to build rummix-find in Release (default: <repo>/build-bench)
 # BENCH_MB      size of each corpus in MiB (default 1024; e.g. BENCH_MB=200 for a quick run)
 # BENCH_RUNS    runs per case, the best one counts (default 3)
+# Peers: ripgrep as it reads by default and with --no-mmap, GNU grep, and the
+# read floor (bench/read_floor.cpp: read() and a count of line ends).
 # Corpora are cached in bench/out/ (git-ignored), one set per size.
 # When bench/gui_bench.sh exists it is run at the end (the window's timing of the
 # same search), with the variables it needs in its environment.
@@ -45,6 +47,10 @@ find_exe="$build/rummix-find"
 gen="$out/gen_corpus"
 if [ ! -x "$gen" ] || [ "$here/gen_corpus.cpp" -nt "$gen" ]; then
   g++ -O2 -std=c++20 -o "$gen" "$here/gen_corpus.cpp"
+fi
+floor="$out/read_floor"
+if [ ! -x "$floor" ] || [ "$here/read_floor.cpp" -nt "$floor" ]; then
+  g++ -O2 -std=c++20 -o "$floor" "$here/read_floor.cpp"
 fi
 
 # 3. Corpora, made once per size and generator version.
@@ -92,14 +98,18 @@ L=$(q "$log"); P=$(q "$prose"); C=$(q "$csv"); S=$(q "$scratch")
 measure rare_rf   "$rf --count --find zanzibar $L > $S/rare.rf"
 measure rare_rg   "rg -c -i -F zanzibar $L > $S/rare.rg"
 measure rare_grep "LC_ALL=C grep -c -i -F zanzibar $L > $S/rare.grep"
+measure rare_rgnm "rg --no-mmap -c -i -F zanzibar $L > $S/rare.rgnm"
+measure floor     "$(q "$floor") $L > $S/floor.count"
 
 measure three_rf  "$rf --find error --and disk --not retry $L > $S/three.rf"
 measure three_rg  "rg -i -F error $L | rg -i -F disk | rg -v -i -F retry > $S/three.rg"
 measure three_grep "LC_ALL=C grep -i -F error $L | LC_ALL=C grep -i -F disk | LC_ALL=C grep -v -i -F retry > $S/three.grep"
+measure three_rgnm "rg --no-mmap -i -F error $L | rg -i -F disk | rg -v -i -F retry > $S/three.rgnm"
 
 measure common_rf   "$rf --find timeout $L > $S/common.rf"
 measure common_rg   "rg -i -F timeout $L > $S/common.rg"
 measure common_grep "LC_ALL=C grep -i -F timeout $L > $S/common.grep"
+measure common_rgnm "rg --no-mmap -i -F timeout $L > $S/common.rgnm"
 
 measure prose_text     "$rf --mode text --find zanzibar $P > $S/prose.text"
 measure prose_sentence "$rf --mode sentence --find zanzibar $P > $S/prose.sentence"
@@ -134,10 +144,14 @@ echo "lines: log $(wc -l < "$log"), prose $(wc -l < "$prose"), csv $(wc -l < "$c
 echo
 printf '%-34s %9s %-10s %9s %8s %8s\n' "case" "rf (s)" "vs" "time (s)" "ratio" "target"
 row "rare term --count"               "${T[rare_rf]}"   "rg"      "${T[rare_rg]}"   0.6
+row ""                                "${T[rare_rf]}"   "rg nommap" "${T[rare_rgnm]}" 0.6
 row ""                                "${T[rare_rf]}"   "grep"    "${T[rare_grep]}" "-"
+row ""                                "${T[rare_rf]}"   "floor"   "${T[floor]}"     1.2
 row "FIND+AND+NOT to a file"          "${T[three_rf]}"  "rg pipe" "${T[three_rg]}"  0.6
+row ""                                "${T[three_rf]}"  "rg nommap" "${T[three_rgnm]}" 0.6
 row ""                                "${T[three_rf]}"  "grep pipe" "${T[three_grep]}" "-"
 row "common term (~20%) to a file"    "${T[common_rf]}" "rg"      "${T[common_rg]}" 1.0
+row ""                                "${T[common_rf]}" "rg nommap" "${T[common_rgnm]}" 1.0
 row ""                                "${T[common_rf]}" "grep"    "${T[common_grep]}" "-"
 row "Sentence mode (prose)"           "${T[prose_sentence]}" "text mode" "${T[prose_text]}" 2.0
 row "CSV mode (12 fields)"            "${T[csv_csv]}"   "text mode" "${T[csv_text]}" 2.5
@@ -155,4 +169,4 @@ if [ -x "$here/gui_bench.sh" ]; then
   BENCH_BUILD_DIR="$build" BENCH_CORPUS="$log" BENCH_TERM=timeout BENCH_RUNS="$runs" \
     BENCH_FIND_SECONDS="${T[common_rf]}" "$here/gui_bench.sh"
 fi
-rm -f "$scratch"/*.rf "$scratch"/*.rg "$scratch"/*.grep "$scratch"/prose.* "$scratch"/csv.*
+rm -f "$scratch"/*.rf "$scratch"/*.rg "$scratch"/*.rgnm "$scratch"/*.grep "$scratch"/floor.count "$scratch"/prose.* "$scratch"/csv.*

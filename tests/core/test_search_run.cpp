@@ -305,6 +305,7 @@ TEST(SearchRun, SourceThatShrinksWhileMapped) {
         Options o;
         o.source = d.write("src.txt", text);
         o.terms.find = "hit";
+        o.map_source = true;
         o.read_buffer = 4096;  // windows of 32 KiB
         o.live.status_interval = 0;
         RecordingSink sink;
