@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -197,6 +198,20 @@ void TestResultsWindow::pasteKeepsTheCap() {
     QCOMPARE(results::window_length({reinterpret_cast<const char16_t*>(w.pad->toPlainText().utf16()),
                                      static_cast<std::size_t>(w.pad->toPlainText().size())}),
              results::kWindowCapacity);
+
+    // Text dropped from elsewhere takes the same road.
+    c.setPosition(0);
+    c.setPosition(3, QTextCursor::KeepAnchor);
+    w.pad->setTextCursor(c);
+    c.removeSelectedText();
+    QMimeData dragged;
+    dragged.setText(QStringLiteral("dropped text"));
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.pad->viewport(), &enter);
+    QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.pad->viewport(), &drop);
+    QVERIFY(w.pad->toPlainText().startsWith(QStringLiteral("drop3a")));  // room for four
+    QCOMPARE(w.pad->document()->characterCount() - 1, cap);
 }
 
 void TestResultsWindow::stampsGoToTheTopInOrder() {

@@ -1,7 +1,9 @@
 #include "results/results_commands.h"
 
 #include <QAction>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -143,6 +145,16 @@ bool ResultsCommands::full_for(const QString& typed) const {
 
 bool ResultsCommands::eventFilter(QObject* watched, QEvent* event) {
     if (watched == pad_->viewport()) {
+        // Text dragged in from elsewhere goes in as a paste does, capped;
+        // a drag within the window only moves what is already there.
+        if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (!drop->mimeData()->hasText() || drop->source() == pad_) return false;
+            pad_->setTextCursor(pad_->cursorForPosition(drop->position().toPoint()));
+            insert_capped(window_lines(drop->mimeData()->text()));
+            drop->acceptProposedAction();
+            return true;
+        }
         // A click sets the next find's start to the caret: the next find
         // begins at the character just before it.
         if (event->type() == QEvent::MouseButtonRelease &&
