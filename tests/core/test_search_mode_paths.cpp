@@ -28,14 +28,13 @@ struct Outcome {
 };
 
 Outcome run_mode(const TempDir& d, const std::string& bytes, const Terms& terms, const LiveOptions& live,
-                 std::size_t read_buffer, bool fast, std::size_t most_held = 0, bool window_guard = false, bool map = true) {
+                 std::size_t read_buffer, bool fast, std::size_t most_held = 0, bool window_guard = false) {
     Options o;
     o.source = d.write("src.txt", bytes);
     o.terms = terms;
     o.read_buffer = read_buffer;
     if (most_held > 0) o.most_held = most_held;
     o.window_guard = window_guard;
-    o.map_source = map;
     o.fast_path = fast;
     o.live = live;
     o.clock = [] { return 0.0; };
@@ -353,9 +352,8 @@ TEST(ModePaths, LongRecordsAgreeWithHeldOnes) {
                         live.mode = mode;
                         live.status_interval = 7;
                         Outcome whole = run_mode(d, text, t, live, 4096, true, 0, guard);
-                        // Read, a line runs on past the few bytes held; mapped, past the window.
-                        for (auto [fast, map] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
-                            Outcome streamed = run_mode(d, text, t, live, 5, fast, held, guard, map);
+                        for (bool fast : {true, false}) {
+                            Outcome streamed = run_mode(d, text, t, live, 5, fast, held, guard);
                             EXPECT_EQ(streamed.states, whole.states);
                             EXPECT_EQ(streamed.statuses, whole.statuses);
                             EXPECT_EQ(streamed.lines, whole.lines);

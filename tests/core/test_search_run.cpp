@@ -26,13 +26,12 @@ struct Outcome {
 
 // Runs one search over the given bytes with a constant clock and returns what it pushed.
 Outcome run_over(const TempDir& d, const std::string& bytes, Terms terms, std::size_t read_buffer, bool fast,
-                 int interval = 3, Mode mode = Mode::Text, bool map = true, std::size_t parallel_min = 0) {
+                 int interval = 3, Mode mode = Mode::Text, std::size_t parallel_min = 0) {
     Options o;
     o.source = d.write("src.txt", bytes);
     o.terms = std::move(terms);
     o.read_buffer = read_buffer;
     o.fast_path = fast;
-    o.map_source = map;
     o.parallel_min = parallel_min;
     o.live.status_interval = interval;
     o.live.mode = mode;
@@ -92,27 +91,25 @@ TEST(SearchRun, SameResultsOnEveryPath) {
     for (int level = 0; level < scan::vector_levels(); ++level) {
         scan::use_vector_level(level);
         for (std::size_t buffer : {1, 2, 3, 5, 8, 1 << 20})
-            for (bool fast : {true, false})
-                for (bool map : {true, false}) {
-                    Outcome o = run_over(d, text, {"cat", "", "", ""}, buffer, fast, 3, Mode::Text, map);
-                    SCOPED_TRACE(::testing::Message() << "vector level " << level << " buffer " << buffer << " fast "
-                                                      << fast << " map " << map);
-                    EXPECT_EQ(o.results, expected);
-                    EXPECT_EQ(o.lines, 10);
-                    if (first) reference = o;
-                    EXPECT_EQ(o, reference);
-                    first = false;
-                }
+            for (bool fast : {true, false}) {
+                Outcome o = run_over(d, text, {"cat", "", "", ""}, buffer, fast, 3, Mode::Text);
+                SCOPED_TRACE(::testing::Message() << "vector level " << level << " buffer " << buffer << " fast "
+                                                  << fast);
+                EXPECT_EQ(o.results, expected);
+                EXPECT_EQ(o.lines, 10);
+                if (first) reference = o;
+                EXPECT_EQ(o, reference);
+                first = false;
+            }
     }
     scan::use_vector_code(true);
     EXPECT_EQ(reference.statuses.back(), "SEARCH STATUS:     Lines Searched:  10     %Done: 100    Time: 0    Lines Found:   6");
 }
 
-// The quick passage over lines without a candidate, read from mapped windows
-// or through read(), must give, byte for byte, what the plain line-by-line
-// test over read() gives, status updates included. The text is long enough
-// to cross many mapped windows (a read buffer of 1 maps one page at a time)
-// and holds lines longer than a window.
+// The quick passage over lines without a candidate, on one thread or two,
+// must give, byte for byte, what the plain line-by-line test gives, status
+// updates included. The text crosses many reads and holds lines longer than
+// a read.
 TEST(SearchRun, FastPathAgreesWithPlainPath) {
     TempDir d;
     std::mt19937 rng(7);
@@ -131,16 +128,14 @@ TEST(SearchRun, FastPathAgreesWithPlainPath) {
     for (const Terms& t : term_sets)
         for (std::size_t buffer : {1, 7, 4096}) {
             SCOPED_TRACE(::testing::Message() << "find " << t.find << " and " << t.and1 << " buffer " << buffer);
-            Outcome slow = run_over(d, text, t, buffer, false, 7, Mode::Text, false);
+            Outcome slow = run_over(d, text, t, buffer, false, 7, Mode::Text);
             EXPECT_GT(slow.lines, 1000);
             for (int level = 0; level < scan::vector_levels(); ++level) {
                 scan::use_vector_level(level);
-                for (bool map : {true, false})
-                    for (std::size_t parallel : {0, 64}) {  // two threads, at most four lines noted a half
-                        SCOPED_TRACE(::testing::Message()
-                                     << "vector level " << level << " map " << map << " parallel " << parallel);
-                        expect_same(run_over(d, text, t, buffer, true, 7, Mode::Text, map, parallel), slow);
-                    }
+                for (std::size_t parallel : {0, 64}) {  // two threads, at most four lines noted a half
+                    SCOPED_TRACE(::testing::Message() << "vector level " << level << " parallel " << parallel);
+                    expect_same(run_over(d, text, t, buffer, true, 7, Mode::Text, parallel), slow);
+                }
             }
             scan::use_vector_code(true);
         }
@@ -158,7 +153,7 @@ TEST(SearchRun, TwoThreadSweepCarriesOverSteps) {
     for (int i = 0; i < 40000; ++i) text += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
     const Terms terms[] = {{"cat", "", "", ""}, {"cat", "dog", "", "x"}};
     for (const Terms& t : terms) {
-        const Outcome slow = run_over(d, text, t, 4096, false, 7, Mode::Text, false);
+        const Outcome slow = run_over(d, text, t, 4096, false, 7, Mode::Text);
         ASSERT_GT(slow.found, 1000);
         for (std::size_t buffer : {512, 4096, 1 << 20})
             for (std::size_t parallel : {64, 4096}) {
@@ -294,39 +289,29 @@ TEST(SearchRun, AsciiCheckAtEveryLevel) {
     scan::use_vector_code(true);
 }
 
-// A source cut short while it is mapped: no crash; the run ends normally with
-// what the shortened file holds (the part already read stays read).
-TEST(SearchRun, SourceThatShrinksWhileMapped) {
+// A source cut short while it is read: no crash; the run ends normally with
+// what it read, the bytes already read before the cut included.
+TEST(SearchRun, SourceThatShrinksWhileRead) {
     TempDir d;
     std::string text;
     for (int i = 0; text.size() < 200000; ++i) text += "hit " + std::to_string(i) + " " + std::string(40, '.') + "\r\n";
-    for (std::size_t cut : {std::size_t{1000}, std::size_t{0}, std::size_t{70000}}) {
+    constexpr std::size_t kRead = 4096;
+    for (std::size_t cut : {std::size_t{1000}, std::size_t{0}, std::size_t{70001}}) {
         SCOPED_TRACE(cut);
         Options o;
         o.source = d.write("src.txt", text);
         o.terms.find = "hit";
-        o.map_source = true;
-        o.read_buffer = 4096;  // windows of 32 KiB
+        o.read_buffer = kRead;
         o.live.status_interval = 0;
         RecordingSink sink;
         SearchRun run(o, sink);
         while (run.lines_found() < 1) ASSERT_EQ(run.step(std::chrono::nanoseconds(0)), State::Running);
         ASSERT_EQ(::truncate(o.source.c_str(), static_cast<off_t>(cut)), 0);
         ASSERT_EQ(run_to_end(run), State::Finished);
-        const std::string first = sink.results.at(0);
-        std::string want = first;
-        std::string kept = text.substr(0, std::max(cut, first.size()));
-        // Whole lines of what is left after the first, and a last part cut inside a line.
-        for (std::size_t at = first.size(); at < kept.size();) {
-            std::size_t end = kept.find("\r\n", at);
-            if (end == std::string::npos) end = kept.size();
-            std::string line = kept.substr(at, end - at);
-            if (line.find("hit") != std::string::npos) want += line + "\r\n";
-            at = end + 2;
-        }
-        if (cut < 32768) EXPECT_EQ(sink.all(), want);
-        // Beyond the first window the lines of the first stay read as they were.
-        else EXPECT_EQ(sink.all().substr(0, 32000), text.substr(0, 32000));
+        // Every line is a result: the results are the text as read, its last
+        // line cut where the reading ended.
+        const std::string read = text.substr(0, std::max(cut, kRead));
+        EXPECT_EQ(sink.all(), read.ends_with("\r\n") ? read : read + "\r\n");
     }
 }
 

@@ -237,20 +237,16 @@ TEST(SearchSources, HugeLayoutIsAHardError) {
 TEST(SearchSources, LineTooLongToLayOutIsAHardError) {
     TempDir d;
     const std::string huge = "wide," + std::string(CsvLayout::kMostLaidOut + 100, 'w');
-    for (bool map : {true, false}) {
-        SCOPED_TRACE(map);
-        Options o;
-        o.source = d.write("w.csv", "a,b\r\n" + huge + "\r\nlonger,z\r\n");
-        o.live.mode = Mode::Csv;
-        o.live.csv_spacing = 1;
-        o.map_source = map;
-        RecordingSink sink;
-        SearchRun run(o, sink);
-        ASSERT_EQ(run_to_end(run), State::HardError);
-        EXPECT_EQ(run.hard_error_line(), huge.substr(0, 64 * 1024));
-        run.resume_after_hard_error();
-        EXPECT_EQ(run_to_end(run), State::Finished);
-        EXPECT_EQ(sink.all(), "a       b\r\nlonger  z\r\n");
-        EXPECT_EQ(run.lines_searched(), 2);
-    }
+    Options o;
+    o.source = d.write("w.csv", "a,b\r\n" + huge + "\r\nlonger,z\r\n");
+    o.live.mode = Mode::Csv;
+    o.live.csv_spacing = 1;
+    RecordingSink sink;
+    SearchRun run(o, sink);
+    ASSERT_EQ(run_to_end(run), State::HardError);
+    EXPECT_EQ(run.hard_error_line(), huge.substr(0, 64 * 1024));
+    run.resume_after_hard_error();
+    EXPECT_EQ(run_to_end(run), State::Finished);
+    EXPECT_EQ(sink.all(), "a       b\r\nlonger  z\r\n");
+    EXPECT_EQ(run.lines_searched(), 2);
 }

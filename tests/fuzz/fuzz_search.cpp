@@ -1,6 +1,6 @@
-// Fuzz target: one search in every mode, run through the plain path (read(),
-// line by line) and through the fast paths (mapped and read, one and two
-// threads), and with records held whole or streamed. Every run must give the
+// Fuzz target: one search in every mode, run through the plain path (line by
+// line) and through the fast paths (one and two threads), and with records
+// held whole or streamed. Every run must give the
 // same results byte for byte and the same counts; nothing may crash or make a
 // sanitizer speak.
 //
@@ -94,15 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Options plain = base;
     plain.fast_path = false;
-    plain.map_source = false;
     const Outcome want = run_once(plain);
-    for (int variant = 0; variant < 5; ++variant) {
+    for (int variant = 0; variant < 4; ++variant) {
         Options fast = base;
-        fast.fast_path = variant != 4;
-        fast.map_source = variant == 0 || variant == 2;
-        fast.parallel_min = variant == 2 ? 64 : 0;
+        fast.fast_path = variant != 3;
+        fast.parallel_min = variant == 1 ? 64 : 0;
         // Records longer than a few bytes tested as they stream (see LongRecord).
-        if (variant >= 3) fast.most_held = variant == 3 ? 3 : 17;
+        if (variant >= 2) fast.most_held = variant == 2 ? 3 : 17;
         const Outcome got = run_once(fast);
         if (got.state != want.state || got.results != want.results || got.blanks != want.blanks ||
             got.lines != want.lines || got.found != want.found) {

@@ -293,15 +293,15 @@ struct SearchRun::Impl {
 
     SourceReader src;
     int spool = -1;  // the measured copy of a source that cannot be read twice
-    // Declared after src: it is gone (its thread joined) before src unmaps.
+    // Declared after src: it is gone (its thread joined) before src's buffer.
     std::unique_ptr<SweepHelper> helper;
     // The far half of a stretch that the helper has swept: kept from step to
     // step, so that a step that runs out of time in the near half does not
-    // throw the helper's sweep away. The notes point into the source's bytes;
-    // they hold while those addresses still show the same file offsets (a
-    // window mapped anew elsewhere, or in the same place over other offsets,
-    // is told apart by its offsets) and the run has gone on from where they
-    // left it.
+    // throw the helper's sweep away. The notes point into the reader's
+    // buffer; they hold while those addresses still show the same file
+    // offsets (bytes moved within the buffer, or other bytes read into the
+    // same place, are told apart by their offsets) and the run has gone on
+    // from where they left it.
     struct FarHalf {
         const char* mid = nullptr;
         const char* r = nullptr;
@@ -886,7 +886,7 @@ struct SearchRun::Impl {
             location = kMeasureLocation;
             csv.clear();
             sink.measuring(true);
-            Error e = src.open(map_path(opt.source), opt.read_buffer, opt.map_source);
+            Error e = src.open(map_path(opt.source), opt.read_buffer);
             if (!e) e = src.spool_in(spool_dir());
             if (e) {
                 sink.measuring(false);
@@ -963,14 +963,10 @@ struct SearchRun::Impl {
             csv_notes.clear();
         if (S_ISDIR(st.st_mode)) return fail(Error::of(err::PathFileAccess));
         phase = Phase::Loop;
-        // With clean pieces noted most of the bytes are passed over unread:
-        // their pages are not set up ahead.
-        src.set_populate(csv_notes.empty());
         // A source that cannot be read twice was copied to a spool as it was measured.
         const int spooled = spool;
         spool = -1;
-        if (Error e = spooled >= 0 ? src.open_fd(spooled, opt.read_buffer, opt.map_source)
-                                   : src.open(host, opt.read_buffer, opt.map_source))
+        if (Error e = spooled >= 0 ? src.open_fd(spooled, opt.read_buffer) : src.open(host, opt.read_buffer))
             return fail(e);
         file_length = src.length();
         start_time = opt.clock();

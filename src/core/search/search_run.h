@@ -61,11 +61,6 @@ struct Options {
     // unread; off, every line goes through the plain line-by-line test (the
     // results are the same byte for byte).
     bool fast_path = true;
-    // A regular source file is mapped into memory a window at a time rather
-    // than read into a buffer (the results are the same byte for byte). Off
-    // by default: with the file in the page cache, read() into a reused
-    // buffer is about three times as fast as taking a fault per mapped page.
-    bool map_source = false;
     // Text mode: a stretch of whole lines at least this long is swept by two
     // threads, half each (0: never). Tests make it small.
     std::size_t parallel_min = 1 << 20;

@@ -3,16 +3,13 @@
 // at LF; the end is not part of the line, and a CR LF split between two reads
 // is still one end.
 //
-// A regular file is mapped into memory a window at a time (no copy of its
-// bytes). While one window is read, the next is mapped ahead on another
-// thread, and a window is unmapped once the stream has moved past it, so
-// only the current and the next window are held and resident memory stays
-// bounded. Anything else, or a reader told not to map, goes through read()
-// into a buffer. Either way the bytes on hand cover one window or one read's
-// worth and grow only for a line longer than that, up to the most the caller
-// holds (see next_line); a longer line is handed over in pieces. A file that shrinks while
-// it is mapped cannot bring the program down: the vanished part reads as zero
-// bytes and the stream ends at the file's new length.
+// A regular file is read with read() into one buffer that is used again and
+// again (with the file in the page cache this is several times as fast as
+// mapping it, which takes a fault per page). The bytes on hand cover one
+// read's worth and grow only for a line longer than that, up to the most the
+// caller holds (see next_line); a longer line is handed over in pieces. A
+// read that fails (a disk error, say) is reported as such, and a file that
+// shrinks while it is read simply ends sooner.
 //
 // A source that is not a regular file (a pipe, a FIFO, a terminal, a device)
 // is read to its end by a feed on another thread; the reader waits for it no
@@ -21,7 +18,6 @@
 // copied, as it is read, into a spool file that can then be read again.
 #include <chrono>
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,11 +37,11 @@ public:
     SourceReader& operator=(const SourceReader&) = delete;
 
     // Opens a host path; a directory gives error 75. read_size is the size of
-    // one read(); a mapped window is eight times that, rounded up to pages.
-    Error open(const std::string& host_path, std::size_t read_size, bool map = true);
+    // one read().
+    Error open(const std::string& host_path, std::size_t read_size);
     // The same over a descriptor the reader takes over, read from its start
     // (a spool, say).
-    Error open_fd(int fd, std::size_t read_size, bool map = true);
+    Error open_fd(int fd, std::size_t read_size);
     void close();
     // A regular file (even one whose size says 0, as /proc files do).
     bool is_regular() const { return regular_; }
@@ -65,11 +61,6 @@ public:
     Error spool_in(const std::string& dir);
     int take_spool();
     bool is_open() const { return fd_ >= 0; }
-    bool is_mapped() const { return map_ != nullptr; }
-    // Whether windows are mapped with their pages set up at once (the
-    // default, for a reader that reads every byte) or page by page as they
-    // are first read (for one that passes over most bytes unread).
-    void set_populate(bool on) { populate_ = on; }
     std::uint64_t length() const { return length_; }
 
     // The next line; false at the end of the file (or on a read failure, with
@@ -92,14 +83,8 @@ private:
     // Keeps the unread bytes and adds more after them.
     bool fill(Error& err);
     bool fill_read(Error& err);
-    bool fill_map(Error& err);
-    void unmap();
-    // The next window is mapped (and the last one unmapped) on another thread
-    // while this one works through the current window.
-    void map_ahead(std::uint64_t start, std::size_t len, char* old, std::size_t old_len);
-    void drop_ahead();
 
-    Error start(int fd, std::size_t read_size, bool map);
+    Error start(int fd, std::size_t read_size);
     bool fill_stream(Error& err);
 
     int fd_ = -1;
@@ -110,23 +95,13 @@ private:
     bool waiting_ = false;
     int spool_ = -1;
     std::vector<char> buf_;
-    const char* data_ = nullptr;     // buf_.data() or the mapped window
+    const char* data_ = nullptr;     // buf_.data()
     std::size_t beg_ = 0, end_ = 0;  // unread bytes: data_[beg_, end_)
     std::uint64_t base_ = 0;         // file offset of data_[0]
     std::uint64_t length_ = 0;
     std::size_t read_size_ = 1 << 20;
     bool eof_ = false;
     bool partial_ = false;
-
-    bool use_map_ = false;
-    bool populate_ = true;
-    char* map_ = nullptr;            // the mapped window, map_len_ bytes
-    std::size_t map_len_ = 0;
-    std::size_t window_ = 0;
-    int guard_slot_ = -1;            // the window's slot in the fault guard
-    std::future<void*> ahead_;       // the next window, mapped on another thread
-    std::uint64_t ahead_start_ = 0;
-    std::size_t ahead_len_ = 0;
 };
 
 }  // namespace rummix::search
