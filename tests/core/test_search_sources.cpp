@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "search/csv_layout.h"
@@ -249,4 +250,37 @@ TEST(SearchSources, LineTooLongToLayOutIsAHardError) {
     EXPECT_EQ(run_to_end(run), State::Finished);
     EXPECT_EQ(sink.all(), "a       b\r\nlonger  z\r\n");
     EXPECT_EQ(run.lines_searched(), 2);
+}
+
+// A file that is written between the measuring pass and the search (a line
+// in its middle changed in place, more lines added): the notes of the
+// measuring pass no longer hold, and the quick passage gives what the plain
+// path gives over the same events.
+TEST(SearchSources, FileAppendedAfterMeasuringIsSearchedWhole) {
+    TempDir d;
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "f" + std::to_string(i % 7) + ",field,x\r\n";
+    auto run_with_append = [&](bool fast) {
+        Options o;
+        o.source = d.write("grow.csv", text);
+        o.terms.find = "zebra";
+        o.live.mode = Mode::Csv;
+        o.read_buffer = 4096;
+        o.fast_path = fast;
+        RecordingSink sink;
+        SearchRun run(o, sink);
+        while (sink.measuring_calls.size() < 2) EXPECT_EQ(run.step(std::chrono::nanoseconds(0)), State::Running);
+        {
+            std::fstream f(o.source, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(static_cast<std::streamoff>(text.size() / 2));  // a line start (lines of 12 bytes)
+            f << "zebra,fd,x\r\n";
+        }
+        std::ofstream(o.source, std::ios::app) << "a zebra,crossing,x\r\n" << text << "last zebra,y\r\n";
+        EXPECT_EQ(run_to_end(run), State::Finished);
+        return std::pair{sink.all(), run.lines_searched()};
+    };
+    const auto plain = run_with_append(false);
+    EXPECT_EQ(plain.second, 6002);
+    EXPECT_EQ(std::count(plain.first.begin(), plain.first.end(), '\n'), 3);
+    EXPECT_EQ(run_with_append(true), plain);
 }

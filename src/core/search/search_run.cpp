@@ -892,7 +892,9 @@ struct SearchRun::Impl {
                 sink.measuring(false);
                 return fail(e);
             }
-            noting = opt.fast_path && skip_csv_lines && ::stat(map_path(opt.source).c_str(), &measured) == 0;
+            // The notes of a stream hold for its spool; those of a file for
+            // the very file measured, unchanged.
+            noting = opt.fast_path && skip_csv_lines && (!src.is_regular() || src.file_stat(measured));
             phase = Phase::Measuring;
             return;
         }
@@ -954,20 +956,20 @@ struct SearchRun::Impl {
         if (!opt.work_file.empty()) {
             if (Error e = work.open(map_path(opt.work_file), opt.own_work_file)) return fail(e);
         }
-        const std::string host = map_path(opt.source);
-        struct stat st;
-        if (::stat(host.c_str(), &st) != 0) return fail(error_from_errno(errno));
-        // The notes hold only for the file as it was measured.
-        if (st.st_dev != measured.st_dev || st.st_ino != measured.st_ino || st.st_size != measured.st_size ||
-            st.st_mtim.tv_sec != measured.st_mtim.tv_sec || st.st_mtim.tv_nsec != measured.st_mtim.tv_nsec)
-            csv_notes.clear();
-        if (S_ISDIR(st.st_mode)) return fail(Error::of(err::PathFileAccess));
         phase = Phase::Loop;
         // A source that cannot be read twice was copied to a spool as it was measured.
         const int spooled = spool;
         spool = -1;
-        if (Error e = spooled >= 0 ? src.open_fd(spooled, opt.read_buffer) : src.open(host, opt.read_buffer))
+        if (Error e = spooled >= 0 ? src.open_fd(spooled, opt.read_buffer) : src.open(map_path(opt.source), opt.read_buffer))
             return fail(e);
+        // The notes hold only for the file as it was measured: the one now
+        // open (not merely one by the same name), unchanged.
+        struct stat st;
+        if (spooled < 0 &&
+            (!src.file_stat(st) || st.st_dev != measured.st_dev || st.st_ino != measured.st_ino ||
+             st.st_size != measured.st_size || st.st_mtim.tv_sec != measured.st_mtim.tv_sec ||
+             st.st_mtim.tv_nsec != measured.st_mtim.tv_nsec))
+            csv_notes.clear();
         file_length = src.length();
         start_time = opt.clock();
     }

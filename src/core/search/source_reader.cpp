@@ -78,6 +78,8 @@ Error SourceReader::spool_in(const std::string& dir) {
     return make_unnamed_file(dir, spool_);
 }
 
+bool SourceReader::file_stat(struct stat& st) const { return fd_ >= 0 && ::fstat(fd_, &st) == 0; }
+
 int SourceReader::take_spool() {
     const int fd = spool_;
     spool_ = -1;

@@ -16,6 +16,8 @@
 // longer than the time set with wait_until, and then says it is waiting
 // (a read that comes back false without an error). Such a source can be
 // copied, as it is read, into a spool file that can then be read again.
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -61,6 +63,8 @@ public:
     Error spool_in(const std::string& dir);
     int take_spool();
     bool is_open() const { return fd_ >= 0; }
+    // The status of the descriptor read; false when there is none.
+    bool file_stat(struct stat& st) const;
     std::uint64_t length() const { return length_; }
 
     // The next line; false at the end of the file (or on a read failure, with
