@@ -634,3 +634,35 @@ TEST(SearchRun, LiveChangesApplyFromTheNextLine) {
     ASSERT_EQ(run_to_end(run), State::Finished);
     EXPECT_EQ(sink.all(), "one cat.\r\nLine = 2\r\nTWO CAT\r\nTHREE CAT.\r\n\r\n");
 }
+
+// A sink may stop the run from inside one of its calls (here a blank line
+// noted in the middle of a Comma Delimited stretch): the run stops at its
+// next check, reads nothing after that, and closes its files itself.
+TEST(SearchRun, SinkStopsTheRunFromInside) {
+    TempDir d;
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += i == 700 ? "x\r\n" : "cat " + std::to_string(i) + ",b,c\r\n";
+    struct StoppingSink : RecordingSink {
+        SearchRun* run = nullptr;
+        void blank_line(std::int64_t n) override {
+            RecordingSink::blank_line(n);
+            run->stop();
+        }
+    };
+    for (bool fast : {true, false}) {
+        SCOPED_TRACE(fast);
+        Options o = files_in(d, d.write("src.csv", text));
+        o.terms.find = "cat";
+        o.live.mode = Mode::Csv;
+        o.fast_path = fast;
+        o.read_buffer = 1 << 16;
+        StoppingSink sink;
+        SearchRun run(o, sink);
+        sink.run = &run;
+        EXPECT_EQ(run_to_end(run), State::Stopped);
+        EXPECT_EQ(sink.blanks, std::vector<std::int64_t>{700});
+        EXPECT_LE(sink.results.size(), 701u);  // nothing from far past the stop
+        EXPECT_GE(sink.results.size(), 700u);
+        EXPECT_EQ(run.step(std::chrono::milliseconds(1)), State::Stopped);
+    }
+}

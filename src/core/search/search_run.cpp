@@ -1221,8 +1221,9 @@ void SearchRun::resume_after_hard_error() {
 void SearchRun::stop() {
     Impl& m = *impl_;
     if (m.state == State::Finished || m.state == State::Failed || m.state == State::Stopped) return;
+    // Only a flag: a sink may call this from inside a step, while the run
+    // still reads the source's bytes. The run closes its files itself.
     m.stopped = true;
-    m.close_files();
 }
 
 State SearchRun::state() const { return impl_->state; }

@@ -123,7 +123,8 @@ public:
     void answer_overflow(bool stop, bool search_to_end);
     // After a hard error: the line is set aside as blank and the run goes on.
     void resume_after_hard_error();
-    // STOP: closes the files at once; the next step returns Stopped.
+    // STOP: the run stops at its next check (a sink may call this from
+    // inside a step), closes its files itself, and the step returns Stopped.
     void stop();
 
     State state() const;
