@@ -377,3 +377,32 @@ TEST(ModePaths, LongRecordOverfillsTheWindow) {
         EXPECT_EQ(o.results, std::vector<std::string>{"short cat\r\n"});
     }
 }
+
+// Sentence mode switched to Text mode while a long record is open: the Text
+// lines that follow, long ones too, are results of their own, and the open
+// record is still tested at the end of the file.
+TEST(ModePaths, LongRecordOutlivesAModeChange) {
+    TempDir d;
+    const std::string text =
+        "open cat record\r\nsecond line of it\r\n" + std::string(300, 'x') + " cat line\r\nshort\r\n";
+    auto run = [&](std::size_t held) {
+        Options o;
+        o.source = d.write("src.txt", text);
+        o.terms.find = "cat";
+        o.read_buffer = 16;
+        o.fast_path = false;
+        if (held > 0) o.most_held = held;
+        o.live.mode = Mode::Sentence;
+        RecordingSink sink;
+        SearchRun r(o, sink);
+        while (r.lines_searched() < 2) EXPECT_EQ(r.step(std::chrono::nanoseconds(0)), State::Running);
+        LiveOptions text_mode = o.live;
+        text_mode.mode = Mode::Text;
+        r.set_live(text_mode);
+        EXPECT_EQ(run_to_end(r), State::Finished);
+        return sink.all();
+    };
+    const std::string whole = run(0);
+    EXPECT_EQ(whole, std::string(300, 'x') + " cat line\r\nLine = 1\r\nOPEN CAT RECORD\r\nSECOND LINE OF IT\r\n\r\n");
+    EXPECT_EQ(run(20), whole);
+}

@@ -343,8 +343,10 @@ struct SearchRun::Impl {
     std::string record_upper;
     std::int64_t record_start = 0;
     bool record_started = false;
-    // A record too long to hold, tested as it streams (gathered then stays empty).
-    std::unique_ptr<LongRecord> long_record;
+    // A Sentence record too long to hold, tested as it streams (gathered
+    // then stays empty), and a Text mode line in pieces: apart, since the
+    // mode may change while a record is open.
+    std::unique_ptr<LongRecord> long_record, long_line;
     // The line being read comes in pieces; the mode it began in holds for
     // all of them, and marks gathers its sentence endings.
     bool in_pieces = false;
@@ -523,14 +525,13 @@ struct SearchRun::Impl {
     // the sink and the work file. Where the results window is guarded, the
     // record is gathered as one result when the window could hold it (it
     // holds a character for at most four bytes); a longer one overfills it.
-    void end_long_record(bool sentence) {
-        const std::unique_ptr<LongRecord> rec = std::move(long_record);
-        if (!rec->matches()) return;
+    void end_long_record(LongRecord& rec, bool sentence) {
+        if (!rec.matches()) return;
         const std::string head = sentence ? "Line = " + digits(record_start) + std::string(CRLF) : std::string();
         if (opt.window_guard) {
-            if (rec->size() > 4 * static_cast<std::uint64_t>(kWindowCapacity)) return fail(Error::of(err::OutOfMemory));
+            if (rec.size() > 4 * static_cast<std::uint64_t>(kWindowCapacity)) return fail(Error::of(err::OutOfMemory));
             result = head;
-            Error e = rec->write(sentence, [this](std::string_view text) {
+            Error e = rec.write(sentence, [this](std::string_view text) {
                 result += text;
                 return Error{};
             });
@@ -543,7 +544,7 @@ struct SearchRun::Impl {
             return work.is_open() ? work.write(text) : Error{};
         };
         Error e = out(head);
-        if (!e) e = rec->write(sentence, out);
+        if (!e) e = rec.write(sentence, out);
         if (!e) e = out(CRLF);
         if (e) return fail(e);
         ++found;
@@ -564,8 +565,8 @@ struct SearchRun::Impl {
                 error = Error::of(5);
                 state = State::HardError;
             } else if (pieces_mode == Mode::Text) {
-                long_record = std::make_unique<LongRecord>(matcher);
-                if (Error e = long_record->open(spool_dir())) return fail(e);
+                long_line = std::make_unique<LongRecord>(matcher);
+                if (Error e = long_line->open(spool_dir())) return fail(e);
             } else {
                 if (!record_started) {
                     record_start = lines + 1;  // counted at its end
@@ -575,7 +576,8 @@ struct SearchRun::Impl {
             }
         }
         if (pieces_mode != Mode::Csv) {
-            if (Error e = long_record->add_piece(piece)) return fail(e);
+            LongRecord& rec = pieces_mode == Mode::Text ? *long_line : *long_record;
+            if (Error e = rec.add_piece(piece)) return fail(e);
             marks.add(piece);
         }
         if (!more) end_pieces(end_offset);
@@ -587,8 +589,9 @@ struct SearchRun::Impl {
         if (pieces_mode == Mode::Csv) return;  // set aside, not counted
         count_line(end_offset);
         if (pieces_mode == Mode::Text) {
-            if (Error e = long_record->end_line(false)) return fail(e);
-            return end_long_record(false);
+            const std::unique_ptr<LongRecord> rec = std::move(long_line);
+            if (Error e = rec->end_line(false)) return fail(e);
+            return end_long_record(*rec, false);
         }
         if (Error e = long_record->end_line(true)) return fail(e);
         marks.finish();
@@ -599,9 +602,10 @@ struct SearchRun::Impl {
     // file ended after it) and empties them.
     void end_record() {
         if (long_record) {
-            long_record->test_crlf();
+            const std::unique_ptr<LongRecord> rec = std::move(long_record);
+            rec->test_crlf();
             record_started = false;
-            return end_long_record(true);
+            return end_long_record(*rec, true);
         }
         bool match = false;
         if (matcher.may_match(gathered)) {
