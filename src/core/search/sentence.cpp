@@ -1,7 +1,5 @@
 #include "search/sentence.h"
 
-#include <cstring>
-
 namespace rummix::search {
 
 namespace {
