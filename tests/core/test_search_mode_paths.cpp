@@ -9,6 +9,7 @@
 #include "search/record_scan.h"
 #include "search/scan.h"
 #include "search/search_run.h"
+#include "search/simd.h"
 #include "search_support.h"
 
 using namespace rummix;
@@ -175,11 +176,10 @@ TEST(ModePaths, LongStretchesOnEveryScanningCode) {
             csv += "zanzibar\r\n";
         }
     }
-    for (bool vector : {true, false}) {
-        scan::use_vector_code(vector);
-        record_scan::use_vector_code(vector);
+    for (int level = 0; level < simd::vector_levels(); ++level) {
+        simd::LevelGuard at_level(level);
         for (Mode mode : {Mode::Sentence, Mode::Csv}) {
-            SCOPED_TRACE(::testing::Message() << "vector " << vector << " mode " << static_cast<int>(mode));
+            SCOPED_TRACE(::testing::Message() << "vector level " << level << " mode " << static_cast<int>(mode));
             LiveOptions live;
             live.mode = mode;
             live.status_interval = 50;
@@ -192,8 +192,6 @@ TEST(ModePaths, LongStretchesOnEveryScanningCode) {
             }
         }
     }
-    scan::use_vector_code(true);
-    record_scan::use_vector_code(true);
 }
 
 // The measuring walk over a stretch of whole lines finds the widths that
@@ -230,10 +228,10 @@ TEST(ModePaths, MeasuringWalkAgreesWithLineByLine) {
     }
     CsvLayout by_line;
     for (const std::string& line : lines) by_line.measure(line);
-    for (bool vector : {true, false}) {
-        record_scan::use_vector_code(vector);
+    for (int level = 0; level < simd::vector_levels(); ++level) {
+        simd::LevelGuard at_level(level);
         for (std::size_t piece : {std::size_t(100), std::size_t(1000), std::size_t(4096), text.size()}) {
-            SCOPED_TRACE(::testing::Message() << "vector " << vector << " piece " << piece);
+            SCOPED_TRACE(::testing::Message() << "vector level " << level << " piece " << piece);
             CsvLayout walked;
             int clean = 0;
             const char* p = text.data();
@@ -244,7 +242,13 @@ TEST(ModePaths, MeasuringWalkAgreesWithLineByLine) {
                 if (q < e && q[-1] == '\r' && *q == '\n') ++q;
                 bool short_line = false;
                 walked.measure_lines(p, q, &short_line);
-                EXPECT_EQ(short_line, record_scan::may_hold_short_line(p, q)) << "at " << (p - text.data());
+                bool want_short = false;
+                {
+                    simd::LevelGuard plain(0);
+                    want_short = record_scan::may_hold_short_line(p, q);
+                }
+                EXPECT_EQ(short_line, want_short) << "at " << (p - text.data());
+                EXPECT_EQ(record_scan::may_hold_short_line(p, q), want_short) << "at " << (p - text.data());
                 clean += !short_line;
                 p = q;
             }
@@ -254,7 +258,6 @@ TEST(ModePaths, MeasuringWalkAgreesWithLineByLine) {
             }
         }
     }
-    record_scan::use_vector_code(true);
 }
 
 // Slices too short for any work still move a run on, even through a
@@ -290,8 +293,8 @@ TEST(ModePaths, EightBitTextOnEveryPath) {
     const Terms term_sets[] = {{"café", "", "", ""},    {"CAFÉ", "", "", ""},      {"été", "", "", "naïve"},
                                {"müller", "ÿ", "", ""}, {"σ", "", "", ""},         {"œ", "", "", ""},
                                {"cat", "", "", "é"},    {"zanzibar", "", "", ""}, {"µ", "", "", ""}};
-    for (int level = 0; level < scan::vector_levels(); ++level) {
-        scan::use_vector_level(level);
+    for (int level = 0; level < simd::vector_levels(); ++level) {
+        simd::LevelGuard at_level(level);
         for (const std::string& text : texts)
             for (const Terms& t : term_sets)
                 for (Mode mode : {Mode::Text, Mode::Sentence, Mode::Csv})
@@ -309,7 +312,6 @@ TEST(ModePaths, EightBitTextOnEveryPath) {
                         }
                     }
     }
-    scan::use_vector_code(true);
 
     // What comes out, on a small file.
     LiveOptions sentence;

@@ -8,6 +8,7 @@
 
 #include "search/scan.h"
 #include "search/search_run.h"
+#include "search/simd.h"
 #include "search_support.h"
 
 using namespace rummix;
@@ -88,8 +89,8 @@ TEST(SearchRun, SameResultsOnEveryPath) {
                                                "\xC3\xA9l\xC3\xA9phant CAT\r\n", "caT last\r\n"};
     Outcome reference;
     bool first = true;
-    for (int level = 0; level < scan::vector_levels(); ++level) {
-        scan::use_vector_level(level);
+    for (int level = 0; level < simd::vector_levels(); ++level) {
+        simd::LevelGuard at_level(level);
         for (std::size_t buffer : {1, 2, 3, 5, 8, 1 << 20})
             for (bool fast : {true, false}) {
                 Outcome o = run_over(d, text, {"cat", "", "", ""}, buffer, fast, 3, Mode::Text);
@@ -102,7 +103,6 @@ TEST(SearchRun, SameResultsOnEveryPath) {
                 first = false;
             }
     }
-    scan::use_vector_code(true);
     EXPECT_EQ(reference.statuses.back(), "SEARCH STATUS:     Lines Searched:  10     %Done: 100    Time: 0    Lines Found:   6");
 }
 
@@ -130,14 +130,13 @@ TEST(SearchRun, FastPathAgreesWithPlainPath) {
             SCOPED_TRACE(::testing::Message() << "find " << t.find << " and " << t.and1 << " buffer " << buffer);
             Outcome slow = run_over(d, text, t, buffer, false, 7, Mode::Text);
             EXPECT_GT(slow.lines, 1000);
-            for (int level = 0; level < scan::vector_levels(); ++level) {
-                scan::use_vector_level(level);
+            for (int level = 0; level < simd::vector_levels(); ++level) {
+                simd::LevelGuard at_level(level);
                 for (std::size_t parallel : {0, 64}) {  // two threads, at most four lines noted a half
                     SCOPED_TRACE(::testing::Message() << "vector level " << level << " parallel " << parallel);
                     expect_same(run_over(d, text, t, buffer, true, 7, Mode::Text, parallel), slow);
                 }
             }
-            scan::use_vector_code(true);
         }
 }
 
@@ -211,30 +210,29 @@ TEST(SearchRun, FinderSweepCountsLikeTheLineCounter) {
         f.extras = spec.extras;
         const char* b = text.data();
         const char* e = b + text.size();
-        for (int level = 0; level < scan::vector_levels(); ++level) {
+        for (int level = 0; level < simd::vector_levels(); ++level) {
             for (std::size_t start = 0; start < 300; start += 7) {
                 for (std::size_t len : {text.size() - start, std::size_t{65}, std::size_t{130}, std::size_t{3}}) {
                     const char* p = b + start;
                     const char* q = std::min(e, p + len);
-                    scan::use_vector_level(0);
-                    const char* want = scan::find_term(f, p, q);
-                    const std::uint64_t want_lines = scan::count_line_ends(p, want);
-                    scan::use_vector_level(level);
+                    const char* want;
+                    std::uint64_t want_lines, want_all;
+                    {
+                        simd::LevelGuard plain(0);
+                        want = scan::find_term(f, p, q);
+                        want_lines = scan::count_line_ends(p, want);
+                        want_all = scan::count_line_ends(p, q);
+                    }
+                    simd::LevelGuard at_level(level);
                     std::uint64_t lines = 0;
                     EXPECT_EQ(scan::find_term(f, p, q), want) << spec.lower << " level " << level << " at " << start;
                     ASSERT_EQ(scan::find_term_counting(f, p, q, lines), want)
                         << spec.lower << " level " << level << " at " << start;
                     ASSERT_EQ(lines, want_lines) << spec.lower << " level " << level << " at " << start;
-                    ASSERT_EQ(scan::count_line_ends(p, q), [&] {
-                        scan::use_vector_level(0);
-                        auto n = scan::count_line_ends(p, q);
-                        scan::use_vector_level(level);
-                        return n;
-                    }());
+                    ASSERT_EQ(scan::count_line_ends(p, q), want_all) << spec.lower << " level " << level << " at " << start;
                 }
             }
         }
-        scan::use_vector_code(true);
     }
 }
 
@@ -274,8 +272,8 @@ TEST(SearchRun, FinderChosenOnTheTextKeepsLaterModesRight) {
 // anywhere (first, last, past a 64-byte block) and every length up to 200.
 TEST(SearchRun, AsciiCheckAtEveryLevel) {
     const std::string plain(200, 'a');
-    for (int level = 0; level < scan::vector_levels(); ++level) {
-        scan::use_vector_level(level);
+    for (int level = 0; level < simd::vector_levels(); ++level) {
+        simd::LevelGuard at_level(level);
         for (std::size_t len = 0; len <= plain.size(); ++len) {
             EXPECT_TRUE(scan::all_ascii(plain.data(), plain.data() + len)) << level << " " << len;
             for (std::size_t at : {std::size_t{0}, len / 2, len - 1, std::size_t{64}}) {
@@ -286,7 +284,6 @@ TEST(SearchRun, AsciiCheckAtEveryLevel) {
             }
         }
     }
-    scan::use_vector_code(true);
 }
 
 // A source cut short while it is read: no crash; the run ends normally with

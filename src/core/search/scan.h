@@ -1,7 +1,7 @@
 #pragma once
 // Byte scanning for the search loop: line ends, candidate bytes and line
-// counts over a buffer. Vectorised (AVX2, AVX-512) where the processor has it, with a
-// portable version that gives the same answers.
+// counts over a buffer. Built on the vector layer (simd.h), at the level it
+// has in use; every level gives the same answers.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,13 +39,5 @@ const char* find_term_counting(const TermFinder& f, const char* p, const char* e
 
 // Whether every byte of [p, e) is below 0x80.
 bool all_ascii(const char* p, const char* e);
-
-// For tests: use the portable versions (false) or the best the processor has (true).
-void use_vector_code(bool on);
-bool vector_code_available();
-// Levels of vector code this processor can run: 1 (portable only) to 3
-// (portable, AVX2, AVX-512); use_vector_level(0 .. vector_levels() - 1).
-int vector_levels();
-void use_vector_level(int level);
 
 }  // namespace rummix::search::scan
