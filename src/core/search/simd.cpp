@@ -183,7 +183,15 @@ const char* find_line_end(const char* p, const char* e) {
     const auto cr = P::splat('\r'), lf = P::splat('\n');
     for (; e - p >= 64; p += 64)
         if (const std::uint64_t m = P::eq2(P::load(p), cr, lf)) return p + __builtin_ctzll(m);
-    return plain::find_line_end(p, e);
+    if constexpr (P::kPartial) {
+        const std::uint64_t inside = below(static_cast<int>(e - p));
+        const std::uint64_t m = P::eq2(P::load_part(p, inside), cr, lf) & inside;
+        return m ? p + __builtin_ctzll(m) : e;
+    } else {
+        for (; p < e; ++p)
+            if (is_eol(*p)) return p;
+        return e;
+    }
 }
 
 template <class P>
@@ -192,7 +200,13 @@ const char* find_any(const char* p, const char* e, const unsigned char* set, int
     const auto s0 = at(0), s1 = at(1), s2 = at(2), s3 = at(3);
     for (; e - p >= 64; p += 64)
         if (const std::uint64_t m = P::eq4(P::load(p), s0, s1, s2, s3)) return p + __builtin_ctzll(m);
-    return plain::find_any(p, e, set, n);
+    if constexpr (P::kPartial) {
+        const std::uint64_t inside = below(static_cast<int>(e - p));
+        const std::uint64_t m = P::eq4(P::load_part(p, inside), s0, s1, s2, s3) & inside;
+        return m ? p + __builtin_ctzll(m) : e;
+    } else {
+        return plain::find_any(p, e, set, n);
+    }
 }
 
 // Line ends of a block with its CRs and LFs: every LF, and every CR that no
@@ -219,7 +233,13 @@ const char* line_start(const char* lo, const char* p) {
     const auto cr = P::splat('\r'), lf = P::splat('\n');
     for (; p - lo >= 64; p -= 64)
         if (const std::uint64_t m = P::eq2(P::load(p - 64), cr, lf)) return p - 64 + (63 - __builtin_clzll(m)) + 1;
-    return plain::line_start(lo, p);
+    if constexpr (P::kPartial) {
+        const std::uint64_t inside = below(static_cast<int>(p - lo));
+        const std::uint64_t m = P::eq2(P::load_part(lo, inside), cr, lf) & inside;
+        return m ? lo + (63 - __builtin_clzll(m)) + 1 : lo;
+    } else {
+        return plain::line_start(lo, p);
+    }
 }
 
 // The term finder's masks of a block at p: where its two telling bytes
