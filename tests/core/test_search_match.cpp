@@ -134,4 +134,16 @@ TEST(SearchMatch, UpperCaseLineByLine) {
     EXPECT_EQ(window_chars("é\r\n"), 3);               // code points of valid UTF-8
     EXPECT_EQ(window_chars("\xE9t\xE9\r\n"), 5);        // bytes otherwise
     EXPECT_EQ(window_chars("é\r\n\xE9t\xE9\r\n"), 8);  // line by line
+
+    // Every ASCII byte, at every place of runs long and short that a
+    // character above 0x7F ends: only 'a' to 'z' change.
+    std::string ascii, want;
+    for (int b = 1; b < 0x80; ++b) {
+        ascii += static_cast<char>(b);
+        want += static_cast<char>(b >= 'a' && b <= 'z' ? b - 32 : b);
+    }
+    for (std::size_t cut = 0; cut < 140; cut += 7) {
+        const std::string text = ascii.substr(cut % 20) + ascii.substr(0, cut) + "é" + ascii;
+        EXPECT_EQ(to_upper(text), want.substr(cut % 20) + want.substr(0, cut) + "É" + want) << cut;
+    }
 }

@@ -17,7 +17,7 @@ struct Answers {
     const char* start_of_line;
     const char* any[4];  // find_any with the first 1 .. 4 bytes of a set
     std::uint64_t line_ends;
-    bool ascii;
+    const char* non_ascii;
     const char* period;
     bool short_line;
 
@@ -31,7 +31,7 @@ Answers sweep(const char* p, const char* q) {
     a.start_of_line = scan::line_start(p, q);
     for (int n = 1; n <= 4; ++n) a.any[n - 1] = scan::find_any(p, q, set, n);
     a.line_ends = scan::count_line_ends(p, q);
-    a.ascii = scan::all_ascii(p, q);
+    a.non_ascii = scan::find_non_ascii(p, q);
     a.period = record_scan::find_last_period_ending(p, q);
     a.short_line = record_scan::may_hold_short_line(p, q);
     return a;

@@ -37,7 +37,9 @@ const char* find_term(const TermFinder& f, const char* p, const char* e);
 // as count_line_ends counts them, added to lines.
 const char* find_term_counting(const TermFinder& f, const char* p, const char* e, std::uint64_t& lines);
 
+// The first byte of [p, e) that is 0x80 or more, or e.
+const char* find_non_ascii(const char* p, const char* e);
 // Whether every byte of [p, e) is below 0x80.
-bool all_ascii(const char* p, const char* e);
+inline bool all_ascii(const char* p, const char* e) { return find_non_ascii(p, e) == e; }
 
 }  // namespace rummix::search::scan

@@ -129,15 +129,15 @@ const char* find_term_counting(const TermFinder& f, const char* p, const char* e
     return r;
 }
 
-bool all_ascii(const char* p, const char* e) {
-    std::uint64_t acc = 0;
+const char* find_non_ascii(const char* p, const char* e) {
     for (; e - p >= 8; p += 8) {
         std::uint64_t w;
         std::memcpy(&w, p, 8);
-        acc |= w;
+        if (w & 0x8080808080808080ULL) break;
     }
-    for (; p < e; ++p) acc |= static_cast<unsigned char>(*p);
-    return (acc & 0x8080808080808080ULL) == 0;
+    for (; p < e; ++p)
+        if (static_cast<unsigned char>(*p) >= 0x80) return p;
+    return e;
 }
 
 // The last period ending that stands in [p, hi) (its next byte is read), or nullptr.
@@ -168,24 +168,27 @@ const char* csv_walk_blocks(CsvWalk&, const char* x, const char*) { return x; }
 }  // namespace plain
 
 // ---------------------------------------------------------------------------
-// The sweeps, written once over a mask producer P. P::V holds a block of 64
-// bytes; P gives, one bit per byte of a block: eq (equal to a byte), eq2 and
-// eq4 (equal to any of two or four), both (two blocks each equal to its own
-// byte, the term finder's pair) and high (above 0x7F). P::kPartial tells
-// whether it can load part of a block (load_part) without touching the
-// bytes past its lanes, so that short ranges need no byte-by-byte tail.
-// Each level's entry points below are built with its instruction set and
-// take these templates in whole (flatten).
+// The sweeps, written once over a mask producer P. P gives, one bit per byte
+// of the 64-byte block at x: eq (equal to a byte), eq2 and eq4 (equal to any
+// of two or four), pair (the term finder's two telling bytes, case folded:
+// (x1[i] | f1) == t1 and (x2[i] | f2) == t2) and high (above 0x7F), plus
+// any_high (whether a block holds such a byte). Only masks cross between P
+// and the sweeps, never a vector, so every piece keeps the calling
+// convention of the code it is built in. When P::kPartial holds, each also
+// takes the lanes to load (the others stay 0, their bytes untouched), so
+// that the end of a range needs no byte-by-byte tail. Each level's entry
+// points below are built with its instruction set and take these templates
+// in whole (flatten).
 namespace sweep {
+
+constexpr std::uint64_t kAll = ~std::uint64_t{0};
 
 template <class P>
 const char* find_line_end(const char* p, const char* e) {
-    const auto cr = P::splat('\r'), lf = P::splat('\n');
     for (; e - p >= 64; p += 64)
-        if (const std::uint64_t m = P::eq2(P::load(p), cr, lf)) return p + __builtin_ctzll(m);
+        if (const std::uint64_t m = P::eq2(p, '\r', '\n')) return p + __builtin_ctzll(m);
     if constexpr (P::kPartial) {
-        const std::uint64_t inside = below(static_cast<int>(e - p));
-        const std::uint64_t m = P::eq2(P::load_part(p, inside), cr, lf) & inside;
+        const std::uint64_t m = P::eq2(p, '\r', '\n', below(static_cast<int>(e - p)));
         return m ? p + __builtin_ctzll(m) : e;
     } else {
         for (; p < e; ++p)
@@ -196,13 +199,12 @@ const char* find_line_end(const char* p, const char* e) {
 
 template <class P>
 const char* find_any(const char* p, const char* e, const unsigned char* set, int n) {
-    const auto at = [&](int i) { return P::splat(static_cast<char>(set[i < n ? i : 0])); };
-    const auto s0 = at(0), s1 = at(1), s2 = at(2), s3 = at(3);
+    const auto at = [&](int i) { return static_cast<char>(set[i < n ? i : 0]); };
+    const char s0 = at(0), s1 = at(1), s2 = at(2), s3 = at(3);
     for (; e - p >= 64; p += 64)
-        if (const std::uint64_t m = P::eq4(P::load(p), s0, s1, s2, s3)) return p + __builtin_ctzll(m);
+        if (const std::uint64_t m = P::eq4(p, s0, s1, s2, s3)) return p + __builtin_ctzll(m);
     if constexpr (P::kPartial) {
-        const std::uint64_t inside = below(static_cast<int>(e - p));
-        const std::uint64_t m = P::eq4(P::load_part(p, inside), s0, s1, s2, s3) & inside;
+        const std::uint64_t m = P::eq4(p, s0, s1, s2, s3, below(static_cast<int>(e - p)));
         return m ? p + __builtin_ctzll(m) : e;
     } else {
         return plain::find_any(p, e, set, n);
@@ -218,24 +220,20 @@ inline std::uint64_t line_ends(std::uint64_t cr, std::uint64_t lf, bool next_lf)
 
 template <class P>
 std::uint64_t count_line_ends(const char* p, const char* e) {
-    const auto cr = P::splat('\r'), lf = P::splat('\n');
     std::uint64_t n = 0;
     for (; e - p >= 65; p += 64) {  // one byte of look-ahead for a CR in the last lane
         fetch_ahead(p);
-        const auto v = P::load(p);
-        n += static_cast<std::uint64_t>(__builtin_popcountll(line_ends(P::eq(v, cr), P::eq(v, lf), p[64] == '\n')));
+        n += static_cast<std::uint64_t>(__builtin_popcountll(line_ends(P::eq(p, '\r'), P::eq(p, '\n'), p[64] == '\n')));
     }
     return n + plain::count_line_ends(p, e);
 }
 
 template <class P>
 const char* line_start(const char* lo, const char* p) {
-    const auto cr = P::splat('\r'), lf = P::splat('\n');
     for (; p - lo >= 64; p -= 64)
-        if (const std::uint64_t m = P::eq2(P::load(p - 64), cr, lf)) return p - 64 + (63 - __builtin_clzll(m)) + 1;
+        if (const std::uint64_t m = P::eq2(p - 64, '\r', '\n')) return p - 64 + (63 - __builtin_clzll(m)) + 1;
     if constexpr (P::kPartial) {
-        const std::uint64_t inside = below(static_cast<int>(p - lo));
-        const std::uint64_t m = P::eq2(P::load_part(lo, inside), cr, lf) & inside;
+        const std::uint64_t m = P::eq2(lo, '\r', '\n', below(static_cast<int>(p - lo)));
         return m ? lo + (63 - __builtin_clzll(m)) + 1 : lo;
     } else {
         return plain::line_start(lo, p);
@@ -244,24 +242,25 @@ const char* line_start(const char* lo, const char* p) {
 
 // The term finder's masks of a block at p: where its two telling bytes
 // stand (case folded), and where one of its extra bytes stands.
-template <class P>
-struct TermMasks {
-    using V = typename P::V;
+struct TermBytes {
     std::size_t o1, o2;
-    V t1, t2, f1, f2, ex[4];
+    char t1, t2, f1, f2, ex[4];
     bool extras;
 
-    explicit TermMasks(const TermFinder& f)
-        : o1(f.o1), o2(f.o2), t1(P::splat(f.lower[f.o1])), t2(P::splat(f.lower[f.o2])), f1(P::splat(f.fold[f.o1])),
-          f2(P::splat(f.fold[f.o2])), extras(!f.extras.empty()) {
+    explicit TermBytes(const TermFinder& f)
+        : o1(f.o1), o2(f.o2), t1(f.lower[f.o1]), t2(f.lower[f.o2]), f1(f.fold[f.o1]), f2(f.fold[f.o2]),
+          extras(!f.extras.empty()) {
         const std::size_t ne = f.extras.size();
-        for (std::size_t i = 0; i < 4; ++i) ex[i] = P::splat(ne ? f.extras[i < ne ? i : 0] : '\0');
+        for (std::size_t i = 0; i < 4; ++i) ex[i] = ne ? f.extras[i < ne ? i : 0] : '\0';
     }
-    std::uint64_t pair(const char* p) const { return P::both(P::bor(P::load(p + o1), f1), t1, P::bor(P::load(p + o2), f2), t2); }
-    std::uint64_t pair_part(const char* p, std::uint64_t lanes) const {
-        return P::both(P::bor(P::load_part(p + o1, lanes), f1), t1, P::bor(P::load_part(p + o2, lanes), f2), t2) & lanes;
+    template <class P>
+    std::uint64_t pair(const char* p, std::uint64_t lanes = kAll) const {
+        return P::pair(p + o1, f1, t1, p + o2, f2, t2, lanes);
     }
-    std::uint64_t extra(const V& block) const { return extras ? P::eq4(block, ex[0], ex[1], ex[2], ex[3]) : 0; }
+    template <class P>
+    std::uint64_t extra(const char* p, std::uint64_t lanes = kAll) const {
+        return extras ? P::eq4(p, ex[0], ex[1], ex[2], ex[3], lanes) : 0;
+    }
 };
 
 // The first real find of a block at p, given where the pair matches (m) and
@@ -279,10 +278,10 @@ inline int first_find(const TermFinder& f, const char* p, std::uint64_t m, std::
 template <class P>
 const char* find_term(const TermFinder& f, const char* p, const char* e) {
     const std::size_t n = f.lower.size();
-    const TermMasks<P> t(f);
+    const TermBytes t(f);
     for (; static_cast<std::size_t>(e - p) >= n + 63; p += 64) {  // loads reach p + o2 + 63
-        const std::uint64_t m = t.pair(p);
-        const std::uint64_t me = t.extra(P::load(p));
+        const std::uint64_t m = t.pair<P>(p);
+        const std::uint64_t me = t.extra<P>(p);
         if (m | me)
             if (const int hit = first_find(f, p, m, me); hit < 64) return p + hit;
     }
@@ -290,10 +289,10 @@ const char* find_term(const TermFinder& f, const char* p, const char* e) {
         for (; p < e; p += 64) {
             const auto rest = static_cast<std::size_t>(e - p);
             // Lanes where the term fits, and lanes inside the range.
-            const std::uint64_t fits = rest < n ? 0 : rest - n + 1 >= 64 ? ~std::uint64_t{0} : below(static_cast<int>(rest - n + 1));
-            const std::uint64_t inside = rest >= 64 ? ~std::uint64_t{0} : below(static_cast<int>(rest));
-            const std::uint64_t m = fits ? t.pair_part(p, fits) : 0;
-            const std::uint64_t me = t.extra(P::load_part(p, inside)) & inside;
+            const std::uint64_t fits = rest < n ? 0 : rest - n + 1 >= 64 ? kAll : below(static_cast<int>(rest - n + 1));
+            const std::uint64_t inside = rest >= 64 ? kAll : below(static_cast<int>(rest));
+            const std::uint64_t m = fits ? t.pair<P>(p, fits) : 0;
+            const std::uint64_t me = t.extra<P>(p, inside);
             if (m | me)
                 if (const int hit = first_find(f, p, m, me); hit < 64) return p + hit;
             if (rest <= 64) break;
@@ -308,16 +307,14 @@ template <class P>
 const char* find_term_counting(const TermFinder& f, const char* p, const char* e, std::uint64_t& lines) {
     const char* const start = p;
     const std::size_t n = f.lower.size();
-    const TermMasks<P> t(f);
-    const auto cr = P::splat('\r'), lf = P::splat('\n');
+    const TermBytes t(f);
     std::uint64_t count = 0;
     // Loads reach p + o2 + 63 and the look-ahead byte p[64].
     for (; static_cast<std::size_t>(e - p) >= n + 64; p += 64) {
         fetch_ahead(p);
-        const auto v = P::load(p);
-        const std::uint64_t ends = line_ends(P::eq(v, cr), P::eq(v, lf), p[64] == '\n');
-        const std::uint64_t m = t.pair(p);
-        const std::uint64_t me = t.extra(v);
+        const std::uint64_t ends = line_ends(P::eq(p, '\r'), P::eq(p, '\n'), p[64] == '\n');
+        const std::uint64_t m = t.pair<P>(p);
+        const std::uint64_t me = t.extra<P>(p);
         if (m | me) {
             if (const int hit = first_find(f, p, m, me); hit < 64) {
                 count += static_cast<std::uint64_t>(__builtin_popcountll(ends & below(hit)));
@@ -333,26 +330,25 @@ const char* find_term_counting(const TermFinder& f, const char* p, const char* e
 }
 
 template <class P>
-bool all_ascii(const char* p, const char* e) {
+const char* find_non_ascii(const char* p, const char* e) {
     for (; e - p >= 64; p += 64)
-        if (P::any_high(P::load(p))) return false;
+        if (P::any_high(p)) return p + __builtin_ctzll(P::high(p));
     if constexpr (P::kPartial) {
-        const std::uint64_t inside = below(static_cast<int>(e - p));
-        return (P::high(P::load_part(p, inside)) & inside) == 0;
+        const std::uint64_t m = P::high(p, below(static_cast<int>(e - p)));
+        return m ? p + __builtin_ctzll(m) : e;
     } else {
-        return plain::all_ascii(p, e);
+        return plain::find_non_ascii(p, e);
     }
 }
 
 template <class P>
 const char* find_last_period_ending(const char* p, const char* e) {
     if (e - p < 2) return e;
-    const auto dot = P::splat('.'), blank = P::splat(' '), cr = P::splat('\r'), lf = P::splat('\n');
     // Stops may stand at p .. e - 2; a block at x reads x .. x + 64.
     const char* hi = e - 1;  // one past the last place a stop may stand
     for (; hi - p >= 64; hi -= 64) {
         const char* x = hi - 64;
-        if (const std::uint64_t m = P::eq(P::load(x), dot) & P::eq4(P::load(x + 1), blank, cr, lf, lf))
+        if (const std::uint64_t m = P::eq(x, '.') & P::eq4(x + 1, ' ', '\r', '\n', '\n'))
             return x + (63 - __builtin_clzll(m));
     }
     const char* x = plain::last_period_ending(p, hi);
@@ -361,12 +357,10 @@ const char* find_last_period_ending(const char* p, const char* e) {
 
 template <class P>
 bool may_hold_short_line(const char* p, const char* q) {
-    const auto cr = P::splat('\r'), lf = P::splat('\n');
     MarkWatch w{p - 1};
     const char* x = p;
     for (; q - x >= 64; x += 64) {
-        const auto v = P::load(x);
-        w.block(x, P::eq(v, cr), P::eq(v, lf));
+        w.block(x, P::eq(x, '\r'), P::eq(x, '\n'));
         if (w.near) return true;
     }
     const Masks m = masks_of(x, static_cast<std::size_t>(q - x));
@@ -380,7 +374,6 @@ bool may_hold_short_line(const char* p, const char* q) {
 // without a branch.
 template <class P>
 const char* csv_walk_blocks(CsvWalk& s, const char* x, const char* e) {
-    const auto comma = P::splat(','), cr = P::splat('\r'), lf = P::splat('\n');
     std::int64_t* const w = s.w;
     const std::size_t room = s.room;
     std::size_t kk = s.kk;
@@ -388,9 +381,8 @@ const char* csv_walk_blocks(CsvWalk& s, const char* x, const char* e) {
     MarkWatch marks = s.marks ? *s.marks : MarkWatch{nullptr};
     for (; e - x >= 64 && kk + 64 <= room; x += 64) {
         fetch_ahead(x);
-        const auto v = P::load(x);
-        if (P::any_high(v)) break;
-        const std::uint64_t commas = P::eq(v, comma), crs = P::eq(v, cr), lfs = P::eq(v, lf);
+        if (P::any_high(x)) break;
+        const std::uint64_t commas = P::eq(x, ','), crs = P::eq(x, '\r'), lfs = P::eq(x, '\n');
         if (s.marks) marks.block(x, crs, lfs);
         for (std::uint64_t ev = commas | crs | lfs; ev; ev &= ev - 1) {
             const int j = __builtin_ctzll(ev);
@@ -421,99 +413,119 @@ const char* csv_walk_blocks(CsvWalk& s, const char* x, const char* e) {
 #define RUMMIX_L4 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi2,avx2,bmi,bmi2,popcnt")))
 
 // SSE2: four 16-byte vectors a block.
-struct Sse2 {
-    struct V {
-        __m128i q[4];
-    };
-    static constexpr bool kPartial = false;
-    static V load(const char* x) {
-        V v;
-        for (int i = 0; i < 4; ++i) v.q[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + 16 * i));
-        return v;
-    }
-    static V splat(char c) {
-        const __m128i s = _mm_set1_epi8(c);
-        return V{{s, s, s, s}};
-    }
+class Sse2 {
     template <class F>
-    static V map(const V& a, const V& b, F f) {
-        V r;
-        for (int i = 0; i < 4; ++i) r.q[i] = f(a.q[i], b.q[i]);
-        return r;
-    }
-    static std::uint64_t bits(const V& v) {
+    static std::uint64_t each(const char* x, F f) {
         std::uint64_t m = 0;
-        for (int i = 0; i < 4; ++i) m |= std::uint64_t(static_cast<std::uint32_t>(_mm_movemask_epi8(v.q[i]))) << (16 * i);
+        for (int i = 0; i < 4; ++i) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + 16 * i));
+            m |= std::uint64_t(static_cast<std::uint32_t>(_mm_movemask_epi8(f(v)))) << (16 * i);
+        }
         return m;
     }
-    static V bor(const V& a, const V& b) { return map(a, b, [](__m128i x, __m128i y) { return _mm_or_si128(x, y); }); }
-    static V cmp(const V& a, const V& b) { return map(a, b, [](__m128i x, __m128i y) { return _mm_cmpeq_epi8(x, y); }); }
-    static std::uint64_t eq(const V& v, const V& c) { return bits(cmp(v, c)); }
-    static std::uint64_t eq2(const V& v, const V& c0, const V& c1) { return bits(bor(cmp(v, c0), cmp(v, c1))); }
-    static std::uint64_t eq4(const V& v, const V& c0, const V& c1, const V& c2, const V& c3) {
-        return bits(bor(bor(cmp(v, c0), cmp(v, c1)), bor(cmp(v, c2), cmp(v, c3))));
+    static __m128i is(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+
+public:
+    static constexpr bool kPartial = false;
+    static std::uint64_t eq(const char* x, char a) {
+        return each(x, [=](__m128i v) { return is(v, a); });
     }
-    static std::uint64_t both(const V& a, const V& c, const V& b, const V& d) {
-        return bits(map(cmp(a, c), cmp(b, d), [](__m128i x, __m128i y) { return _mm_and_si128(x, y); }));
+    static std::uint64_t eq2(const char* x, char a, char b) {
+        return each(x, [=](__m128i v) { return _mm_or_si128(is(v, a), is(v, b)); });
     }
-    static std::uint64_t high(const V& v) { return bits(v); }
-    static bool any_high(const V& v) {
-        return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(v.q[0], v.q[1]), _mm_or_si128(v.q[2], v.q[3]))) != 0;
+    static std::uint64_t eq4(const char* x, char a, char b, char c, char d, std::uint64_t = sweep::kAll) {
+        return each(x, [=](__m128i v) { return _mm_or_si128(_mm_or_si128(is(v, a), is(v, b)), _mm_or_si128(is(v, c), is(v, d))); });
+    }
+    static std::uint64_t pair(const char* x1, char f1, char t1, const char* x2, char f2, char t2, std::uint64_t = sweep::kAll) {
+        return each(x1, [=](__m128i v) { return is(_mm_or_si128(v, _mm_set1_epi8(f1)), t1); }) &
+               each(x2, [=](__m128i v) { return is(_mm_or_si128(v, _mm_set1_epi8(f2)), t2); });
+    }
+    static std::uint64_t high(const char* x) {
+        return each(x, [](__m128i v) { return v; });
+    }
+    static bool any_high(const char* x) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x));
+        for (int i = 1; i < 4; ++i) v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + 16 * i)));
+        return _mm_movemask_epi8(v) != 0;
     }
 };
 
 // AVX2: two 32-byte vectors a block.
-struct Avx2 {
-    struct V {
-        __m256i a, b;
-    };
+class Avx2 {
+    template <class F>
+    RUMMIX_L2 static std::uint64_t each(const char* x, F f) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + 32));
+        return std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(f(a)))) |
+               std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(f(b)))) << 32;
+    }
+    RUMMIX_L2 static __m256i is(__m256i v, char c) { return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)); }
+
+public:
     static constexpr bool kPartial = false;
-    RUMMIX_L2 static V load(const char* x) {
-        return V{_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x)),
-                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + 32))};
+    RUMMIX_L2 static std::uint64_t eq(const char* x, char a) {
+        return each(x, [=](__m256i v) RUMMIX_L2 { return is(v, a); });
     }
-    RUMMIX_L2 static V splat(char c) {
-        const __m256i s = _mm256_set1_epi8(c);
-        return V{s, s};
+    RUMMIX_L2 static std::uint64_t eq2(const char* x, char a, char b) {
+        return each(x, [=](__m256i v) RUMMIX_L2 { return _mm256_or_si256(is(v, a), is(v, b)); });
     }
-    RUMMIX_L2 static std::uint64_t bits(const V& v) {
-        return std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(v.a))) |
-               std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(v.b))) << 32;
+    RUMMIX_L2 static std::uint64_t eq4(const char* x, char a, char b, char c, char d, std::uint64_t = sweep::kAll) {
+        return each(x, [=](__m256i v) RUMMIX_L2 {
+            return _mm256_or_si256(_mm256_or_si256(is(v, a), is(v, b)), _mm256_or_si256(is(v, c), is(v, d)));
+        });
     }
-    RUMMIX_L2 static V bor(const V& x, const V& y) { return V{_mm256_or_si256(x.a, y.a), _mm256_or_si256(x.b, y.b)}; }
-    RUMMIX_L2 static V cmp(const V& x, const V& y) {
-        return V{_mm256_cmpeq_epi8(x.a, y.a), _mm256_cmpeq_epi8(x.b, y.b)};
+    RUMMIX_L2 static std::uint64_t pair(const char* x1, char f1, char t1, const char* x2, char f2, char t2,
+                                        std::uint64_t = sweep::kAll) {
+        const auto folded = [](const char* x, char f, char t) RUMMIX_L2 {
+            return is(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x)), _mm256_set1_epi8(f)), t);
+        };
+        return std::uint64_t(static_cast<std::uint32_t>(
+                   _mm256_movemask_epi8(_mm256_and_si256(folded(x1, f1, t1), folded(x2, f2, t2))))) |
+               std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(
+                   _mm256_and_si256(folded(x1 + 32, f1, t1), folded(x2 + 32, f2, t2)))))
+                   << 32;
     }
-    RUMMIX_L2 static std::uint64_t eq(const V& v, const V& c) { return bits(cmp(v, c)); }
-    RUMMIX_L2 static std::uint64_t eq2(const V& v, const V& c0, const V& c1) { return bits(bor(cmp(v, c0), cmp(v, c1))); }
-    RUMMIX_L2 static std::uint64_t eq4(const V& v, const V& c0, const V& c1, const V& c2, const V& c3) {
-        return bits(bor(bor(cmp(v, c0), cmp(v, c1)), bor(cmp(v, c2), cmp(v, c3))));
+    RUMMIX_L2 static std::uint64_t high(const char* x) {
+        return each(x, [](__m256i v) RUMMIX_L2 { return v; });
     }
-    RUMMIX_L2 static std::uint64_t both(const V& x, const V& c, const V& y, const V& d) {
-        const V l = cmp(x, c), r = cmp(y, d);
-        return bits(V{_mm256_and_si256(l.a, r.a), _mm256_and_si256(l.b, r.b)});
+    RUMMIX_L2 static bool any_high(const char* x) {
+        return _mm256_movemask_epi8(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x)),
+                                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + 32)))) != 0;
     }
-    RUMMIX_L2 static std::uint64_t high(const V& v) { return bits(v); }
-    RUMMIX_L2 static bool any_high(const V& v) { return _mm256_movemask_epi8(_mm256_or_si256(v.a, v.b)) != 0; }
 };
 
 // AVX-512 (F, BW): one vector a block, compares straight into masks, and
 // masked loads for part of a block.
-struct Avx512 {
-    using V = __m512i;
-    static constexpr bool kPartial = true;
-    RUMMIX_L3 static V load(const char* x) { return _mm512_loadu_si512(x); }
-    RUMMIX_L3 static V load_part(const char* x, std::uint64_t lanes) { return _mm512_maskz_loadu_epi8(lanes, x); }
-    RUMMIX_L3 static V splat(char c) { return _mm512_set1_epi8(c); }
-    RUMMIX_L3 static V bor(V a, V b) { return _mm512_or_si512(a, b); }
-    RUMMIX_L3 static std::uint64_t eq(V v, V c) { return _mm512_cmpeq_epi8_mask(v, c); }
-    RUMMIX_L3 static std::uint64_t eq2(V v, V c0, V c1) { return eq(v, c0) | eq(v, c1); }
-    RUMMIX_L3 static std::uint64_t eq4(V v, V c0, V c1, V c2, V c3) { return eq(v, c0) | eq(v, c1) | eq(v, c2) | eq(v, c3); }
-    RUMMIX_L3 static std::uint64_t both(V a, V c, V b, V d) {
-        return _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(a, c), b, d);
+class Avx512 {
+    RUMMIX_L3 static __m512i load(const char* x, std::uint64_t lanes) {
+        return lanes == sweep::kAll ? _mm512_loadu_si512(x) : _mm512_maskz_loadu_epi8(lanes, x);
     }
-    RUMMIX_L3 static std::uint64_t high(V v) { return _mm512_movepi8_mask(v); }
-    RUMMIX_L3 static bool any_high(V v) { return high(v) != 0; }
+    RUMMIX_L3 static std::uint64_t is(__m512i v, char c) { return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c)); }
+
+public:
+    static constexpr bool kPartial = true;
+    RUMMIX_L3 static std::uint64_t eq(const char* x, char a, std::uint64_t lanes = sweep::kAll) {
+        return is(load(x, lanes), a) & lanes;
+    }
+    RUMMIX_L3 static std::uint64_t eq2(const char* x, char a, char b, std::uint64_t lanes = sweep::kAll) {
+        const __m512i v = load(x, lanes);
+        return (is(v, a) | is(v, b)) & lanes;
+    }
+    RUMMIX_L3 static std::uint64_t eq4(const char* x, char a, char b, char c, char d, std::uint64_t lanes = sweep::kAll) {
+        const __m512i v = load(x, lanes);
+        return (is(v, a) | is(v, b) | is(v, c) | is(v, d)) & lanes;
+    }
+    RUMMIX_L3 static std::uint64_t pair(const char* x1, char f1, char t1, const char* x2, char f2, char t2,
+                                        std::uint64_t lanes = sweep::kAll) {
+        const __m512i a = _mm512_or_si512(load(x1, lanes), _mm512_set1_epi8(f1));
+        const __m512i b = _mm512_or_si512(load(x2, lanes), _mm512_set1_epi8(f2));
+        return _mm512_mask_cmpeq_epi8_mask(_mm512_mask_cmpeq_epi8_mask(lanes, a, _mm512_set1_epi8(t1)), b,
+                                           _mm512_set1_epi8(t2));
+    }
+    RUMMIX_L3 static std::uint64_t high(const char* x, std::uint64_t lanes = sweep::kAll) {
+        return _mm512_movepi8_mask(load(x, lanes)) & lanes;
+    }
+    RUMMIX_L3 static bool any_high(const char* x) { return high(x) != 0; }
 };
 
 // ---------------------------------------------------------------------------
@@ -595,19 +607,17 @@ RUMMIX_L4 inline void store_regs(std::int64_t* w, const WalkRegs& v) {
 
 RUMMIX_L4 const char* csv_walk_blocks(CsvWalk& s, const char* x, const char* e) {
     using P = Avx512;
-    const auto comma = P::splat(','), cr = P::splat('\r'), lf = P::splat('\n');
     WalkRegs v{s.kk, s.prev, _mm512_setzero_si512(), _mm512_setzero_si512()};
     std::int64_t* const w = s.w;
     const std::size_t room = s.room;  // at least 64, so w[1 .. 32] are there
     MarkWatch marks = s.marks ? *s.marks : MarkWatch{nullptr};
     for (; e - x >= 64 && v.kk + 64 <= room; x += 64) {
         fetch_ahead(x);
-        const auto b = P::load(x);
-        if (P::any_high(b)) break;
+        if (P::any_high(x)) break;
         // A field longer than 2^30 bytes is left to the caller.
         if (x - v.prev > (std::ptrdiff_t(1) << 30)) break;
-        std::uint64_t commas = P::eq(b, comma);
-        const std::uint64_t crs = P::eq(b, cr), lfs = P::eq(b, lf);
+        std::uint64_t commas = P::eq(x, ',');
+        const std::uint64_t crs = P::eq(x, '\r'), lfs = P::eq(x, '\n');
         if (s.marks) marks.block(x, crs, lfs);
         for (std::uint64_t ends = crs | lfs; ends; ends &= ends - 1) {
             const std::uint64_t before = (ends & (0 - ends)) - 1;
@@ -651,8 +661,8 @@ RUMMIX_L4 const char* csv_walk_blocks(CsvWalk& s, const char* x, const char* e) 
                                                                    const char* e, std::uint64_t& lines) {        \
         return sweep::find_term_counting<P>(f, p, e, lines);                                                     \
     }                                                                                                            \
-    TARGET __attribute__((flatten)) bool all_ascii(const char* p, const char* e) {                               \
-        return sweep::all_ascii<P>(p, e);                                                                        \
+    TARGET __attribute__((flatten)) const char* find_non_ascii(const char* p, const char* e) {                    \
+        return sweep::find_non_ascii<P>(p, e);                                                                   \
     }                                                                                                            \
     TARGET __attribute__((flatten)) const char* find_last_period_ending(const char* p, const char* e) {          \
         return sweep::find_last_period_ending<P>(p, e);                                                          \
@@ -681,7 +691,7 @@ struct Sweeps {
     const char* (*line_start)(const char*, const char*);
     const char* (*find_term)(const TermFinder&, const char*, const char*);
     const char* (*find_term_counting)(const TermFinder&, const char*, const char*, std::uint64_t&);
-    bool (*all_ascii)(const char*, const char*);
+    const char* (*find_non_ascii)(const char*, const char*);
     const char* (*find_last_period_ending)(const char*, const char*);
     bool (*may_hold_short_line)(const char*, const char*);
     const char* (*csv_walk_blocks)(CsvWalk&, const char*, const char*);
@@ -690,7 +700,7 @@ struct Sweeps {
 #define RUMMIX_SWEEPS_OF(NS, WALK)                                                                                  \
     Sweeps {                                                                                                        \
         NS::find_line_end, NS::find_any, NS::count_line_ends, NS::line_start, NS::find_term, NS::find_term_counting, \
-            NS::all_ascii, NS::find_last_period_ending, NS::may_hold_short_line, WALK                              \
+            NS::find_non_ascii, NS::find_last_period_ending, NS::may_hold_short_line, WALK                              \
     }
 
 constexpr Sweeps kLevels[] = {
@@ -771,7 +781,7 @@ const char* find_term_counting(const TermFinder& f, const char* p, const char* e
     return sweeps().find_term_counting(f, p, e, lines);
 }
 
-bool all_ascii(const char* p, const char* e) { return sweeps().all_ascii(p, e); }
+const char* find_non_ascii(const char* p, const char* e) { return sweeps().find_non_ascii(p, e); }
 
 }  // namespace rummix::search::scan
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "search/case_table.h"
+#include "search/scan.h"
 
 namespace rummix::search {
 
@@ -19,11 +20,28 @@ constexpr std::array<char, 128> kAsciiUpper = make_ascii_upper();
 
 inline bool cont(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-// Eight bytes at a time: true when none of them has its top bit set.
-inline bool ascii8(const unsigned char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    return (w & 0x8080808080808080ull) == 0;
+// The end of the run of ASCII bytes that starts at s[i], found by the
+// vector layer.
+inline std::size_t ascii_run_end(const unsigned char* s, std::size_t i, std::size_t n) {
+    const char* b = reinterpret_cast<const char*>(s);
+    return static_cast<std::size_t>(scan::find_non_ascii(b + i, b + n) - b);
+}
+
+// Upper-cases n ASCII bytes from s into w, eight at a time: a byte from 'a'
+// to 'z' loses 0x20 (no byte is above 0x7F, so no sum below carries into
+// the next byte).
+inline void upper_ascii(const unsigned char* s, std::size_t n, char* w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, s + i, 8);
+        const std::uint64_t from_a = (x + (0x80 - 'a') * kOnes) & (0x80 * kOnes);
+        const std::uint64_t past_z = (x + (0x80 - 'z' - 1) * kOnes) & (0x80 * kOnes);
+        x -= (from_a & ~past_z) >> 2;
+        std::memcpy(w + i, &x, 8);
+    }
+    for (; i < n; ++i) w[i] = kAsciiUpper[s[i]];
 }
 
 }  // namespace
@@ -119,26 +137,11 @@ bool append_upper_utf8(std::string_view text, std::string& out) {
     std::size_t i = 0;
     bool valid = true;
     while (i < n) {
-        // Sixteen ASCII bytes at a time.
-        typedef unsigned char v16 __attribute__((vector_size(16)));
-        while (i + 16 <= n) {
-            v16 v;
-            std::memcpy(&v, s + i, 16);
-            v16 high = v >= 0x80;
-            std::uint64_t h[2];
-            std::memcpy(h, &high, 16);
-            if (h[0] | h[1]) break;
-            v16 lower = (v >= 'a') & (v <= 'z');
-            v -= lower & 0x20;
-            std::memcpy(w, &v, 16);
-            w += 16;
-            i += 16;
-        }
-        if (i >= n) break;
-        unsigned char b = s[i];
-        if (b < 0x80) {
-            *w++ = kAsciiUpper[b];
-            ++i;
+        if (s[i] < 0x80) {
+            const std::size_t run = ascii_run_end(s, i, n);
+            upper_ascii(s + i, run - i, w);
+            w += run - i;
+            i = run;
             continue;
         }
         char32_t c;
@@ -272,22 +275,14 @@ std::string match_text(std::string_view text) {
     return out;
 }
 
-bool is_ascii(std::string_view text) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t n = text.size(), i = 0;
-    for (; i + 8 <= n; i += 8)
-        if (!ascii8(s + i)) return false;
-    for (; i < n; ++i)
-        if (s[i] >= 0x80) return false;
-    return true;
-}
+bool is_ascii(std::string_view text) { return scan::all_ascii(text.data(), text.data() + text.size()); }
 
 bool is_valid_utf8(std::string_view text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t n = text.size(), i = 0;
     while (i < n) {
-        if (i + 8 <= n && ascii8(s + i)) {
-            i += 8;
+        if (s[i] < 0x80) {
+            i = ascii_run_end(s, i, n);
             continue;
         }
         char32_t c;
