@@ -154,7 +154,7 @@ TEST(ModePaths, CsvQuickPassageAgreesWithPlainPath) {
 }
 
 // Long stretches of plain lines around the few that can match, read through
-// the vectorised and the portable scanning code.
+// the scanning code at every vector level.
 TEST(ModePaths, LongStretchesOnEveryScanningCode) {
     TempDir d;
     std::mt19937 rng(5);

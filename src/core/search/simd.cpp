@@ -5,6 +5,7 @@
 #include "search/simd.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "search/record_scan.h"
@@ -732,32 +733,30 @@ int probe_levels() {
 #endif
 }
 
+// The levels this processor runs and the sweeps of the one in use (atomic,
+// so that a test may choose a level while a second thread of a finished run
+// still waits for work).
 struct Current {
-    int levels;
-    int level;
-    const Sweeps* sweeps;
+    int levels = probe_levels();
+    std::atomic<const Sweeps*> sweeps{&kLevels[levels - 1]};
 };
 
 Current& current() {
-    static Current c = [] {
-        const int n = probe_levels();
-        return Current{n, n - 1, &kLevels[n - 1]};
-    }();
+    static Current c;
     return c;
 }
 
-inline const Sweeps& sweeps() { return *current().sweeps; }
+inline const Sweeps& sweeps() { return *current().sweeps.load(std::memory_order_relaxed); }
 
 }  // namespace
 
 int vector_levels() { return current().levels; }
 
-int vector_level() { return current().level; }
+int vector_level() { return static_cast<int>(&sweeps() - kLevels); }
 
 void use_vector_level(int level) {
     Current& c = current();
-    c.level = std::clamp(level, 0, c.levels - 1);
-    c.sweeps = &kLevels[c.level];
+    c.sweeps.store(&kLevels[std::clamp(level, 0, c.levels - 1)], std::memory_order_relaxed);
 }
 
 const char* csv_walk_blocks(CsvWalk& s, const char* x, const char* e) { return sweeps().csv_walk_blocks(s, x, e); }
