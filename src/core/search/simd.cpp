@@ -219,6 +219,14 @@ inline std::uint64_t line_ends(std::uint64_t cr, std::uint64_t lf, bool next_lf)
     return lf | (cr & ~lf_next);
 }
 
+// A mask the compiler may not fold back into masked compares: the counting
+// term finder works on its masks with integer instructions, and compares
+// masked by them made it a tenth slower (measured).
+inline std::uint64_t opaque(std::uint64_t m) {
+    asm("" : "+r"(m));
+    return m;
+}
+
 template <class P>
 std::uint64_t count_line_ends(const char* p, const char* e) {
     std::uint64_t n = 0;
@@ -304,8 +312,10 @@ const char* find_term(const TermFinder& f, const char* p, const char* e) {
     }
 }
 
-template <class P>
-const char* find_term_counting(const TermFinder& f, const char* p, const char* e, std::uint64_t& lines) {
+// The sweep is built twice, with and without the extra bytes, so that the
+// loop asks nothing of the term (measured: a tenth faster).
+template <class P, bool kExtras>
+const char* find_term_counting_with(const TermFinder& f, const char* p, const char* e, std::uint64_t& lines) {
     const char* const start = p;
     const std::size_t n = f.lower.size();
     const TermBytes t(f);
@@ -313,11 +323,9 @@ const char* find_term_counting(const TermFinder& f, const char* p, const char* e
     // Loads reach p + o2 + 63 and the look-ahead byte p[64].
     for (; static_cast<std::size_t>(e - p) >= n + 64; p += 64) {
         fetch_ahead(p);
-        const std::uint64_t cr = P::eq(p, '\r'), lf = P::eq(p, '\n');
+        const std::uint64_t cr = opaque(P::eq(p, '\r')), lf = opaque(P::eq(p, '\n'));
         const std::uint64_t m = t.pair<P>(p);
-        const std::uint64_t me = t.extra<P>(p);
-        // The line ends after the finder's masks: so ordered, the compiler
-        // keeps their arithmetic off the compares (measured: a fifth faster).
+        const std::uint64_t me = kExtras ? opaque(P::eq4(p, t.ex[0], t.ex[1], t.ex[2], t.ex[3], kAll)) : 0;
         const std::uint64_t ends = line_ends(cr, lf, p[64] == '\n');
         if (m | me) {
             if (const int hit = first_find(f, p, m, me); hit < 64) {
@@ -331,6 +339,12 @@ const char* find_term_counting(const TermFinder& f, const char* p, const char* e
     const char* r = plain::find_term(f, p, e);
     lines += count + plain::count_line_ends(p, r) + (r == p ? cr_before_lf(start, r, e) : 0);
     return r;
+}
+
+template <class P>
+const char* find_term_counting(const TermFinder& f, const char* p, const char* e, std::uint64_t& lines) {
+    return f.extras.empty() ? find_term_counting_with<P, false>(f, p, e, lines)
+                            : find_term_counting_with<P, true>(f, p, e, lines);
 }
 
 template <class P>
@@ -504,32 +518,33 @@ class Avx512 {
     RUMMIX_L3 static __m512i load(const char* x, std::uint64_t lanes) {
         return lanes == sweep::kAll ? _mm512_loadu_si512(x) : _mm512_maskz_loadu_epi8(lanes, x);
     }
-    RUMMIX_L3 static std::uint64_t is(__m512i v, char c) { return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c)); }
+    RUMMIX_L3 static __mmask64 is(__m512i v, char c) { return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c)); }
+    static std::uint64_t out(__mmask64 k, std::uint64_t lanes) { return k & lanes; }
 
 public:
     static constexpr bool kPartial = true;
     RUMMIX_L3 static std::uint64_t eq(const char* x, char a, std::uint64_t lanes = sweep::kAll) {
-        return is(load(x, lanes), a) & lanes;
+        return out(is(load(x, lanes), a), lanes);
     }
     RUMMIX_L3 static std::uint64_t eq2(const char* x, char a, char b, std::uint64_t lanes = sweep::kAll) {
         const __m512i v = load(x, lanes);
-        return (is(v, a) | is(v, b)) & lanes;
+        return out(is(v, a) | is(v, b), lanes);
     }
     RUMMIX_L3 static std::uint64_t eq4(const char* x, char a, char b, char c, char d, std::uint64_t lanes = sweep::kAll) {
         const __m512i v = load(x, lanes);
-        return (is(v, a) | is(v, b) | is(v, c) | is(v, d)) & lanes;
+        return out(is(v, a) | is(v, b) | is(v, c) | is(v, d), lanes);
     }
     RUMMIX_L3 static std::uint64_t pair(const char* x1, char f1, char t1, const char* x2, char f2, char t2,
                                         std::uint64_t lanes = sweep::kAll) {
         const __m512i a = _mm512_or_si512(load(x1, lanes), _mm512_set1_epi8(f1));
         const __m512i b = _mm512_or_si512(load(x2, lanes), _mm512_set1_epi8(f2));
-        return _mm512_mask_cmpeq_epi8_mask(_mm512_mask_cmpeq_epi8_mask(lanes, a, _mm512_set1_epi8(t1)), b,
-                                           _mm512_set1_epi8(t2));
+        return out(_mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(a, _mm512_set1_epi8(t1)), b, _mm512_set1_epi8(t2)),
+                   lanes);
     }
     RUMMIX_L3 static std::uint64_t high(const char* x, std::uint64_t lanes = sweep::kAll) {
-        return _mm512_movepi8_mask(load(x, lanes)) & lanes;
+        return out(_mm512_movepi8_mask(load(x, lanes)), lanes);
     }
-    RUMMIX_L3 static bool any_high(const char* x) { return high(x) != 0; }
+    RUMMIX_L3 static bool any_high(const char* x) { return _mm512_movepi8_mask(load(x, sweep::kAll)) != 0; }
 };
 
 // ---------------------------------------------------------------------------
@@ -736,27 +751,41 @@ int probe_levels() {
 // The levels this processor runs and the sweeps of the one in use (atomic,
 // so that a test may choose a level while a second thread of a finished run
 // still waits for work).
-struct Current {
-    int levels = probe_levels();
-    std::atomic<const Sweeps*> sweeps{&kLevels[levels - 1]};
-};
+// The sweeps of the level in use (atomic, so that a test may choose a level
+// while a second thread of a finished run still waits for work), set from
+// the probe on first use; and how many levels the processor runs.
+constinit std::atomic<const Sweeps*> g_sweeps{nullptr};
+constinit std::atomic<int> g_levels{0};
 
-Current& current() {
-    static Current c;
-    return c;
+int levels() {
+    int n = g_levels.load(std::memory_order_relaxed);
+    if (n == 0) {
+        n = probe_levels();
+        g_levels.store(n, std::memory_order_relaxed);
+    }
+    return n;
 }
 
-inline const Sweeps& sweeps() { return *current().sweeps.load(std::memory_order_relaxed); }
+const Sweeps& first_sweeps() {
+    const Sweeps* s = &kLevels[levels() - 1];
+    const Sweeps* none = nullptr;
+    g_sweeps.compare_exchange_strong(none, s, std::memory_order_relaxed);
+    return *g_sweeps.load(std::memory_order_relaxed);
+}
+
+inline const Sweeps& sweeps() {
+    const Sweeps* s = g_sweeps.load(std::memory_order_relaxed);
+    return s ? *s : first_sweeps();
+}
 
 }  // namespace
 
-int vector_levels() { return current().levels; }
+int vector_levels() { return levels(); }
 
 int vector_level() { return static_cast<int>(&sweeps() - kLevels); }
 
 void use_vector_level(int level) {
-    Current& c = current();
-    c.sweeps.store(&kLevels[std::clamp(level, 0, c.levels - 1)], std::memory_order_relaxed);
+    g_sweeps.store(&kLevels[std::clamp(level, 0, levels() - 1)], std::memory_order_relaxed);
 }
 
 const char* csv_walk_blocks(CsvWalk& s, const char* x, const char* e) { return sweeps().csv_walk_blocks(s, x, e); }
