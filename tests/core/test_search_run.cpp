@@ -288,28 +288,42 @@ TEST(SearchRun, AsciiCheckAtEveryLevel) {
 
 // A source cut short while it is read: no crash; the run ends normally with
 // what it read, the bytes already read before the cut included.
+// The file is cut from inside the first result, while the helper thread may
+// be sweeping the far half of the same read.
 TEST(SearchRun, SourceThatShrinksWhileRead) {
     TempDir d;
     std::string text;
     for (int i = 0; text.size() < 200000; ++i) text += "hit " + std::to_string(i) + " " + std::string(40, '.') + "\r\n";
     constexpr std::size_t kRead = 4096;
-    for (std::size_t cut : {std::size_t{1000}, std::size_t{0}, std::size_t{70001}}) {
-        SCOPED_TRACE(cut);
-        Options o;
-        o.source = d.write("src.txt", text);
-        o.terms.find = "hit";
-        o.read_buffer = kRead;
-        o.live.status_interval = 0;
-        RecordingSink sink;
-        SearchRun run(o, sink);
-        while (run.lines_found() < 1) ASSERT_EQ(run.step(std::chrono::nanoseconds(0)), State::Running);
-        ASSERT_EQ(::truncate(o.source.c_str(), static_cast<off_t>(cut)), 0);
-        ASSERT_EQ(run_to_end(run), State::Finished);
-        // Every line is a result: the results are the text as read, its last
-        // line cut where the reading ended.
-        const std::string read = text.substr(0, std::max(cut, kRead));
-        EXPECT_EQ(sink.all(), read.ends_with("\r\n") ? read : read + "\r\n");
-    }
+    struct CuttingSink : RecordingSink {
+        std::string path;
+        off_t cut = 0;
+        void result(std::string_view text) override {
+            if (results.empty()) {
+                EXPECT_EQ(::truncate(path.c_str(), cut), 0);
+            }
+            RecordingSink::result(text);
+        }
+    };
+    for (std::size_t parallel : {std::size_t{0}, std::size_t{256}})
+        for (std::size_t cut : {std::size_t{1000}, std::size_t{0}, std::size_t{70001}}) {
+            SCOPED_TRACE(::testing::Message() << "cut " << cut << " parallel " << parallel);
+            Options o;
+            o.source = d.write("src.txt", text);
+            o.terms.find = "hit";
+            o.read_buffer = kRead;
+            o.parallel_min = parallel;
+            o.live.status_interval = 0;
+            CuttingSink sink;
+            sink.path = o.source;
+            sink.cut = static_cast<off_t>(cut);
+            SearchRun run(o, sink);
+            ASSERT_EQ(run_to_end(run), State::Finished);
+            // Every line is a result: the results are the text as read, its last
+            // line cut where the reading ended.
+            const std::string read = text.substr(0, std::max(cut, kRead));
+            EXPECT_EQ(sink.all(), read.ends_with("\r\n") ? read : read + "\r\n");
+        }
 }
 
 TEST(SearchRun, StatusEveryIntervalAndFinal) {

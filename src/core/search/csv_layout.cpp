@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
 
 #include "search/scan.h"
 #include "search/simd.h"
@@ -117,53 +116,6 @@ void CsvLayout::store_widths() {
 void CsvLayout::widen(const std::vector<std::int64_t>& widths) {
     if (widths_.size() < widths.size()) widths_.resize(widths.size(), 0);
     for (std::size_t i = 0; i < widths.size(); ++i) widths_[i] = std::max(widths_[i], widths[i]);
-}
-
-CsvMeasureHelper::~CsvMeasureHelper() {
-    if (!thread_.joinable()) return;
-    {
-        std::unique_lock lock(mutex_);
-        cv_.wait(lock, [this] { return !busy_; });
-        quit_ = true;
-    }
-    cv_.notify_all();
-    thread_.join();
-}
-
-bool CsvMeasureHelper::start(std::function<void()> job) {
-    if (!thread_.joinable()) {
-        try {
-            thread_ = std::thread([this] { loop(); });
-        } catch (const std::system_error&) {
-            return false;
-        }
-    }
-    {
-        std::lock_guard lock(mutex_);
-        job_ = std::move(job);
-        busy_ = true;
-    }
-    cv_.notify_all();
-    return true;
-}
-
-void CsvMeasureHelper::wait() {
-    std::unique_lock lock(mutex_);
-    cv_.wait(lock, [this] { return !busy_; });
-}
-
-void CsvMeasureHelper::loop() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        cv_.wait(lock, [this] { return busy_ || quit_; });
-        if (quit_) return;
-        std::function<void()> job = std::move(job_);
-        lock.unlock();
-        job();
-        lock.lock();
-        busy_ = false;
-        cv_.notify_all();
-    }
 }
 
 bool CsvLayout::is_short(std::string_view line) {

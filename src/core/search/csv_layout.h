@@ -6,13 +6,9 @@
 // to its column's width plus the spacing and the text after the last comma
 // left as it is. Lengths count characters: code points in UTF-8 lines, bytes
 // otherwise.
-#include <condition_variable>
 #include <cstdint>
-#include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace rummix::search {
@@ -47,33 +43,6 @@ private:
 
     std::vector<std::int64_t> widths_;
     std::vector<std::int64_t> acc_;  // measure_lines' working copy
-};
-
-// A second thread for the measuring pass: it measures the far half of a
-// stretch of whole lines while the run measures the near half; the widest
-// of the two wins in every column, so the widths are those of measuring the
-// stretch in one go.
-class CsvMeasureHelper {
-public:
-    CsvMeasureHelper() = default;
-    ~CsvMeasureHelper();
-    CsvMeasureHelper(const CsvMeasureHelper&) = delete;
-    CsvMeasureHelper& operator=(const CsvMeasureHelper&) = delete;
-
-    // Starts the job; whatever it reads must stay in place until wait().
-    // False when no second thread can be had (nothing started).
-    bool start(std::function<void()> job);
-    // Waits until the job is done.
-    void wait();
-
-private:
-    void loop();
-
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool busy_ = false, quit_ = false;
-    std::function<void()> job_;
 };
 
 }  // namespace rummix::search

@@ -1,25 +1,21 @@
 #include "search/search_run.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
+#include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "base/paths.h"
 #include "base/text.h"
+#include "base/worker.h"
 #include "search/csv_layout.h"
 #include "search/long_record.h"
 #include "search/match.h"
+#include "search/out_file.h"
 #include "search/record_scan.h"
 #include "search/scan.h"
 #include "search/sentence.h"
@@ -38,236 +34,40 @@ const char* const kRunLocation = "Open_File_ForSearch";
 const char* const kMeasureLocation = " Function Examine CSV_FileParameters ";
 const char* const kLayoutLocation = " Function CVS_MakeTextString ";
 
-// Removing the last name of a large file frees its cached pages and its
-// blocks there and then, which takes a good while for hundreds of megabytes.
-// The file is held before its name goes (-1 when there is none; a path-only
-// hold, so that nothing is opened for reading and no special file reacts);
-// the last close, and with it the freeing, then happens on a thread of its own.
-int open_to_release(const std::string& host_path) {
-    return ::open(host_path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-}
-
-void release_later(int fd) {
-    if (fd < 0) return;
-    try {
-        std::thread([fd] { ::close(fd); }).detach();
-    } catch (const std::system_error&) {
-        ::close(fd);
-    }
-}
-
-// A file written through a buffer; every failure carries the program's number.
-class OutFile {
-public:
-    ~OutFile() { close(); }
-
-    // The file is made afresh, never emptied in place: an earlier run's work
-    // file may share its data with the results file (see publish_results).
-    // It is created exclusively and never through a link, so that a name
-    // planted in a shared directory cannot redirect the writes. With unique,
-    // host_path is only the beginning of the name: the file gets a name of
-    // its own beside it, and nothing that is already there is removed.
-    Error open(const std::string& host_path, bool unique) {
-        close();
-        if (unique) {
-            path_ = host_path + ".XXXXXX";
-            fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
-            if (fd_ < 0) return error_from_errno_creating(errno);
-            ::fchmod(fd_, 0644);
-        } else {
-            path_ = host_path;
-            const int old = open_to_release(host_path);
-            ::unlink(host_path.c_str());
-            release_later(old);
-            fd_ = ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (fd_ < 0) return error_from_errno_creating(errno);
-        }
-        buf_.resize(256 * 1024);
-        used_ = 0;
-        return {};
-    }
-    // The host path of the file as made ("" before it is made).
-    const std::string& path() const { return path_; }
-    void forget_path() { path_.clear(); }
-    bool is_open() const { return fd_ >= 0; }
-
-    Error write(std::string_view s) {
-        if (used_ + s.size() > buf_.size()) {
-            if (Error e = flush()) return e;
-            if (s.size() > buf_.size()) return write_all(s.data(), s.size());
-        }
-        std::memcpy(buf_.data() + used_, s.data(), s.size());
-        used_ += s.size();
-        return {};
-    }
-
-    Error flush() {
-        Error e = write_all(buf_.data(), used_);
-        used_ = 0;
-        return e;
-    }
-
-    // Flushes and closes; the first failure is returned. With sync the data
-    // is on the disk before the file is closed, so that a crash soon after
-    // never leaves a published results file empty.
-    Error close(bool sync = false) {
-        if (fd_ < 0) return {};
-        Error e = flush();
-        if (sync && !e && ::fsync(fd_) != 0) e = error_from_errno(errno);
-        if (::close(fd_) != 0 && !e) e = error_from_errno(errno);
-        fd_ = -1;
-        return e;
-    }
-
-private:
-    Error write_all(const char* p, std::size_t n) {
-        while (n > 0) {
-            ssize_t w = ::write(fd_, p, n);
-            if (w < 0 && errno == EINTR) continue;
-            if (w < 0) return error_from_errno(errno);
-            p += w;
-            n -= static_cast<std::size_t>(w);
-        }
-        return {};
-    }
-
-    int fd_ = -1;
-    std::string path_;
-    std::vector<char> buf_;
-    std::size_t used_ = 0;
-};
-
-// Copies from over to, through a temporary file beside to that is renamed
-// over it, so that a failed copy leaves to as it was.
-Error replace_with_copy(const std::string& from, const std::string& to) {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return error_from_errno(errno);
-    std::string tmp = to + ".XXXXXX";
-    int out = ::mkstemp(tmp.data());
-    if (out < 0) {
-        int e = errno;
-        ::close(in);
-        return error_from_errno(e);
-    }
-    ::fchmod(out, 0644);
-    Error err;
-    std::vector<char> buf(256 * 1024);
-    for (;;) {
-        ssize_t n = ::read(in, buf.data(), buf.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            err = error_from_errno(errno);
-            break;
-        }
-        if (n == 0) break;
-        const char* p = buf.data();
-        while (n > 0) {
-            ssize_t w = ::write(out, p, static_cast<std::size_t>(n));
-            if (w < 0 && errno == EINTR) continue;
-            if (w < 0) break;
-            p += w;
-            n -= w;
-        }
-        if (n > 0) {
-            err = error_from_errno(errno);
-            break;
-        }
-    }
-    ::close(in);
-    if (!err && ::fsync(out) != 0) err = error_from_errno(errno);
-    if (::close(out) != 0 && !err) err = error_from_errno(errno);
-    if (!err && ::rename(tmp.c_str(), to.c_str()) != 0) err = error_from_errno(errno);
-    if (err) ::unlink(tmp.c_str());
-    return err;
-}
-
-// Makes the results file hold what the work file holds: a second name for the
-// work file's data beside the results file, renamed over it (no copy, and the
-// results file is replaced at once or not at all). Where no second name can
-// be made (another file system, a file system without links) the data is
-// copied instead. The work file is never written again once published: the
-// next run removes it and makes a new one.
-Error publish_results(const std::string& work, const std::string& results) {
-    struct stat a, b;
-    if (::stat(work.c_str(), &a) == 0 && ::stat(results.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-        a.st_ino == b.st_ino)
-        return {};  // one file under both names
-    static unsigned serial = 0;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const std::string tmp =
-            results + ".link" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-        if (::link(work.c_str(), tmp.c_str()) != 0) {
-            if (errno == EEXIST) continue;
-            break;
-        }
-        const int old = open_to_release(results);
-        const bool renamed = ::rename(tmp.c_str(), results.c_str()) == 0;
-        const int e = errno;
-        release_later(old);
-        if (renamed) return {};
-        ::unlink(tmp.c_str());
-        return error_from_errno(e);
-    }
-    return replace_with_copy(work, results);
-}
-
-// Whether the source and an output file are one file: the same host path,
-// or the same device and inode (a link, another spelling of the path, the
-// standard input redirected from it).
-bool is_same_file(const std::string& source_host, const std::string& out_host) {
-    if (source_host == out_host) return true;
-    struct stat a, b;
-    return ::stat(source_host.c_str(), &a) == 0 && ::stat(out_host.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-}
-
 double steady_seconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::string digits(std::int64_t n) { return std::to_string(n); }
+std::string digits(LineCount n) { return std::to_string(n); }
+
+// The time one step may take. It is looked at after every unit of work (a
+// line, a piece of a stretch, a record), once in 16 units, or after the
+// first unit when the step is to do only one.
+struct Budget {
+    std::chrono::steady_clock::time_point deadline;
+    bool one = false;
+    unsigned units = 0;
+
+    bool spent() { return one || (++units % 16 == 0 && std::chrono::steady_clock::now() >= deadline); }
+};
 
 }  // namespace
 
-std::string elapsed_text(double seconds) {
-    if (!(seconds > 0)) seconds = 0;
-    // A hair added so that 0.29 s is 29 hundredths, not 28.999...
-    auto h = static_cast<std::int64_t>(std::floor(seconds * 100 + 1e-7));
-    std::string s = std::to_string(h / 100);
-    int frac = static_cast<int>(h % 100);
-    if (frac != 0) {
-        s += '.';
-        s += static_cast<char>('0' + frac / 10);
-        if (frac % 10 != 0) s += static_cast<char>('0' + frac % 10);
-    }
-    return s;
-}
-
-std::string status_text(const Status& s) {
-    return "SEARCH STATUS:     Lines Searched:  " + digits(s.lines_searched) + "     %Done: " + s.percent +
-           "    Time: " + s.elapsed;
-}
-
-std::string final_status_text(const Status& s) {
-    return status_text(s) + "    Lines Found:   " + digits(s.lines_found);
-}
-
-std::string failure_status_text(const Status& s) {
-    return "STATUS:     Lines Searched:  " + digits(s.lines_searched) + "     %Done: " + s.percent +
-           "    Time: " + s.elapsed + "    Lines Found: " + digits(s.lines_found);
-}
-
 struct SearchRun::Impl {
-    enum class Phase { Start, Measuring, Open, Loop };
+    enum class Phase { Start, Measuring, Open, Loop, Releasing };
 
     ~Impl() {
         close_files();
         if (spool >= 0) ::close(spool);
     }
 
-    Impl(Options o, Sink& s) : opt(std::move(o)), sink(s), live(opt.live), matcher(opt.terms) {
-        if (!opt.clock) opt.clock = steady_seconds;
+    Impl(Options o, Sink& s)
+        : opt(std::move(o)),
+          sink(s),
+          live(opt.live),
+          matcher(opt.terms),
+          count(opt.clock ? opt.clock : steady_seconds, live.status_interval) {
         fast = opt.fast_path && !matcher.empty_terms() && (matcher.finder() || !matcher.candidates().empty());
         choose_record_skips();
     }
@@ -276,6 +76,7 @@ struct SearchRun::Impl {
     Sink& sink;
     LiveOptions live;
     Matcher matcher;
+    StatusCount count;
     bool fast = false;
     bool sampled = false;  // the finder was chosen on the text
     // Sentence records and Comma Delimited lines in which the finder (or the
@@ -291,10 +92,16 @@ struct SearchRun::Impl {
     std::string location = kRunLocation;
     std::string hard_line;
 
+    // Lets go of the data of files whose last name the run removes; the run
+    // ends once it is done.
+    Worker releaser;
+    OutFile work{releaser};
     SourceReader src;
     int spool = -1;  // the measured copy of a source that cannot be read twice
-    // Declared after src: it is gone (its thread joined) before src's buffer.
+    // Declared after src: they are gone (their threads joined) before src's
+    // buffer, whose bytes they read.
     std::unique_ptr<SweepHelper> helper;
+    Worker measurer;  // measures the far half of a stretch in Comma Delimited mode
     // The far half of a stretch that the helper has swept: kept from step to
     // step, so that a step that runs out of time in the near half does not
     // throw the helper's sweep away. The notes point into the reader's
@@ -305,29 +112,22 @@ struct SearchRun::Impl {
     struct FarHalf {
         const char* mid = nullptr;
         const char* r = nullptr;
-        std::uint64_t mid_off = 0, r_off = 0;
-        std::uint64_t resume_off = 0;  // where the far half goes on
-        std::size_t next = 0;          // the next note to take
-        std::uint64_t at_p = 0;        // line ends in [mid, resume)
+        FileOffset mid_off = 0, r_off = 0;
+        FileOffset resume_off = 0;  // where the far half goes on
+        std::size_t next = 0;       // the next note to take
+        LineCount at_p = 0;         // line ends in [mid, resume)
+        bool swept = false;         // the helper is done with it
     };
     std::optional<FarHalf> far;
-    OutFile work;
-    std::uint64_t file_length = 0;
-    double start_time = 0;
 
-    std::int64_t lines = 0;
-    std::int64_t found = 0;
-    std::int64_t status_counter = 0;
     std::int64_t results_length = 0;
-    Status status;
-    bool status_pending = false;
 
     CsvLayout csv;
     // The measuring pass also notes, piece by piece, where the search may
     // pass over lines unread: a clean piece holds no find and no short line.
     struct CsvNote {
-        std::uint64_t start, end;  // file offsets, both at line starts
-        std::uint32_t lines;       // line ends in it
+        FileOffset start, end;  // both at line starts
+        std::uint32_t lines;    // line ends in it
         bool clean;
     };
     static constexpr std::size_t kMostNotes = 160 * 1024;
@@ -336,12 +136,10 @@ struct SearchRun::Impl {
     bool noting = false;
     struct stat measured {};
     CsvLayout csv_part;  // the far half's widths
-    // Measures the far half of each stretch (declared after src, whose bytes it reads).
-    std::unique_ptr<CsvMeasureHelper> csv_helper;
     std::string csv_line;
     std::string gathered;
     std::string record_upper;
-    std::int64_t record_start = 0;
+    LineCount record_start = 0;
     bool record_started = false;
     // A Sentence record too long to hold, tested as it streams (gathered
     // then stays empty), and a Text mode line in pieces: apart, since the
@@ -358,6 +156,7 @@ struct SearchRun::Impl {
 
     void close_files() {
         if (helper) helper->wait();  // it may be reading the source's bytes
+        measurer.wait();
         src.close();
         work.close();
         drop_own_work();
@@ -376,86 +175,36 @@ struct SearchRun::Impl {
         state = State::Failed;
     }
 
+    // The source is read to its end: the results are published, and the run
+    // is over once the files it let go of are released.
     void finish() {
         flush_status();
-        status.lines_searched = lines;
-        status.lines_found = found;
-        status.percent = "100";
-        sink.status(status);
+        sink.status(count.final());
         src.close();
         if (Error e = work.close(true)) return fail(e);
         if (!opt.work_file.empty() && !opt.results_file.empty()) {
-            if (Error e = publish_results(work.path(), map_path(opt.results_file))) return fail(e);
+            if (Error e = publish_results(work.path(), map_path(opt.results_file), releaser)) return fail(e);
         }
         drop_own_work();
-        state = State::Finished;
+        phase = Phase::Releasing;
+    }
+
+    void released(Budget& budget) {
+        if (releaser.wait_until(budget.one ? std::chrono::steady_clock::now() : budget.deadline))
+            state = State::Finished;
     }
 
     // ---- status ----
 
-    // Percent done at a read position, counted in 128-byte units.
-    std::uint64_t percent_at(std::uint64_t offset) const {
-        if (file_length == 0) return 0;
-        __extension__ typedef unsigned __int128 u128;
-        return static_cast<std::uint64_t>(static_cast<u128>(offset / 128 * 128) * 100 / file_length);
-    }
-
-    void status_update(std::int64_t at_line, std::uint64_t offset) {
-        status.lines_searched = at_line;
-        status.lines_found = found;
-        status.percent = std::to_string(percent_at(offset));
-        status.elapsed = elapsed_text(opt.clock() - start_time);
-        status_pending = true;
-    }
-
     void flush_status() {
-        if (!status_pending) return;
-        status_pending = false;
-        sink.status(status);
+        if (const Status* s = count.due()) sink.status(*s);
     }
 
     // One counted line that ends at offset.
-    void count_line(std::uint64_t offset) {
-        ++lines;
-        ++status_counter;
-        if (live.status_interval > 0 && status_counter >= live.status_interval) {
-            status_counter = 0;
-            status_update(lines, offset);
-        }
-    }
+    void count_line(FileOffset offset) { count.line(offset); }
 
-    // The n whole lines of [p, q), none of which holds a candidate byte.
-    void count_lines(const char* p, const char* q) {
-        count_lines(p, q, static_cast<std::int64_t>(scan::count_line_ends(p, q)));
-    }
-
-    // The same, with n = scan::count_line_ends(p, q) already known.
-    void count_lines(const char* p, const char* q, std::int64_t n) {
-        if (n == 0) return;
-        const std::int64_t iv = live.status_interval;
-        if (iv <= 0 || status_counter + n < iv) {
-            lines += n;
-            status_counter += n;
-            return;
-        }
-        // Updates fall on lines first, first + iv, ... of the stretch; the last counts.
-        const std::int64_t first = std::max<std::int64_t>(1, iv - status_counter);
-        const std::int64_t last = first + (n - first) / iv * iv;
-        status_counter = n - last;
-        // Just after the end of line `last`; only its percent done is shown, so
-        // when the percent is the same all over the stretch there is no need
-        // to look for the line.
-        const char* at = q;
-        const bool same_percent = percent_at(src.offset_of(p)) == percent_at(src.offset_of(q));
-        for (std::int64_t k = same_percent ? 0 : n - last; k > 0; --k) {
-            const char* t = at - 1;
-            if (*t == '\n' && t > p && t[-1] == '\r') --t;
-            at = scan::line_start(p, t);
-        }
-        const std::int64_t before = lines;
-        lines += n;
-        status_update(before + last, src.offset_of(at));
-    }
+    // The n whole lines of [p, q), none of which holds a find.
+    void count_lines(const char* p, const char* q, LineCount n) { count.lines(p, q, n, src.offset_of(p)); }
 
     // ---- results ----
 
@@ -469,7 +218,7 @@ struct SearchRun::Impl {
         if (work.is_open()) {
             if (Error e = work.write(text)) return fail(e);
         }
-        ++found;
+        count.add_found();
         if (!opt.window_guard) return;
         results_length += chars;
         if (results_length > kOverflowThreshold && !live.search_to_end) {
@@ -496,7 +245,7 @@ struct SearchRun::Impl {
 
     void sentence_step(std::string_view line) {
         if (!record_started) {
-            record_start = lines;
+            record_start = count.lines();
             record_started = true;
         }
         if (long_record) {
@@ -547,11 +296,11 @@ struct SearchRun::Impl {
         if (!e) e = rec.write(sentence, out);
         if (!e) e = out(CRLF);
         if (e) return fail(e);
-        ++found;
+        count.add_found();
     }
 
     // A piece of a line that runs on; more says whether another follows.
-    void take_piece(std::string_view piece, std::uint64_t end_offset, bool more) {
+    void take_piece(std::string_view piece, FileOffset end_offset, bool more) {
         if (!in_pieces) {
             in_pieces = true;
             // Without terms every line is a result as it stands, in Sentence mode too.
@@ -569,7 +318,7 @@ struct SearchRun::Impl {
                 if (Error e = long_line->open(spool_dir())) return fail(e);
             } else {
                 if (!record_started) {
-                    record_start = lines + 1;  // counted at its end
+                    record_start = count.lines() + 1;  // counted at its end
                     record_started = true;
                 }
                 if (!long_record && !start_long_record()) return;
@@ -584,7 +333,7 @@ struct SearchRun::Impl {
     }
 
     // The end of a line that came in pieces.
-    void end_pieces(std::uint64_t end_offset) {
+    void end_pieces(FileOffset end_offset) {
         in_pieces = false;
         if (pieces_mode == Mode::Csv) return;  // set aside, not counted
         count_line(end_offset);
@@ -623,7 +372,7 @@ struct SearchRun::Impl {
     }
 
     // One line as read, through the mode's record step, the test and the result.
-    void process_line(std::string_view line, std::uint64_t end_offset) {
+    void process_line(std::string_view line, FileOffset end_offset) {
         const Mode mode = live.mode;
         std::string_view record = line;
         if (mode == Mode::Csv) {
@@ -636,7 +385,7 @@ struct SearchRun::Impl {
                 return;
             }
             switch (csv.lay_out(line, live.csv_spacing, csv_line)) {
-            case CsvLayout::Result::Blank: sink.blank_line(lines); return;
+            case CsvLayout::Result::Blank: sink.blank_line(shown(count.lines())); return;
             case CsvLayout::Result::Failed:
                 // Shown to the user; a line of megabytes is cut to its start.
                 hard_line.assign(line.substr(0, kMostHardLine));
@@ -652,7 +401,7 @@ struct SearchRun::Impl {
         if (matcher.test(record)) emit_line(record);
     }
 
-    // ---- quick passage in Sentence and Comma Delimited modes ----
+    // ---- the quick passage ----
 
     void choose_record_skips() {
         if (!fast) return;
@@ -677,14 +426,17 @@ struct SearchRun::Impl {
 
     bool csv_skip_allowed() const { return skip_csv_lines && live.csv_spacing >= 0; }
 
-    bool keeps_going() const { return state == State::Running && !stopped; }
-
-    // The first find of the finder (or candidate byte) in [p, r), or r.
-    const char* next_find(const char* p, const char* r) const {
-        if (const scan::TermFinder* f = matcher.finder()) return scan::find_term(*f, p, r);
-        const auto& cand = matcher.candidates();
-        return scan::find_any(p, r, cand.data(), static_cast<int>(cand.size()));
+    // Whether the quick passage serves the mode at hand.
+    bool quick_mode() const {
+        switch (live.mode) {
+        case Mode::Text: return fast;
+        case Mode::Sentence: return skip_records;
+        case Mode::Csv: return csv_skip_allowed();
+        }
+        return false;
     }
+
+    bool keeps_going() const { return state == State::Running && !stopped; }
 
     // Whole lines from b up to about `most` bytes (a longer single line is
     // taken whole), never cutting a CR LF.
@@ -696,10 +448,6 @@ struct SearchRun::Impl {
         if (x[-1] == '\r' && *x == '\n') ++x;
         return x;
     }
-
-    // About one read's worth of whole lines from b, so that one unit of work
-    // stays short.
-    const char* capped(const char* b, const char* r) const { return lines_within(b, r, opt.read_buffer); }
 
     // The quick passage looks at a stretch in pieces small enough to stay in
     // the processor's cache between the finder and the record scans (a
@@ -715,13 +463,147 @@ struct SearchRun::Impl {
         return next;
     }
 
-    // The line at p through the plain record step; returns where the next begins.
-    const char* plain_line(const char* p, const char* r) {
+    // The line at p through the plain record step; returns where the next
+    // begins. Its end is looked for from `from` on, which may be anywhere in
+    // it.
+    const char* plain_line(const char* p, const char* r, const char* from = nullptr) {
         const char* le;
-        const char* next = after_line(p, r, le);
+        const char* next = after_line(from ? from : p, r, le);
         src.consume_to(next);
         process_line(std::string_view(p, static_cast<std::size_t>(le - p)), src.offset_of(next));
         return next;
+    }
+
+    // The quick passage over the whole lines of [p, r), driven by the
+    // finder's candidates (or the candidate bytes'): the lines before a
+    // candidate's line hold no find and are passed over by the mode's rule
+    // (pass_clear); the record around a candidate goes through the plain
+    // record step (take_record). It stops early when the run stops, the mode
+    // changes or the step's time is spent, always having consumed something.
+    void quick_passage(const char* p, const char* r, Budget& budget) {
+        const Mode mode = live.mode;
+        if (mode == Mode::Sentence) {
+            // A record open at the start of the stretch is gathered line by line.
+            while (record_started && p < r) {
+                p = plain_line(p, r);
+                if (!keeps_going() || live.mode != mode || budget.one) return;
+            }
+        }
+        if (mode == Mode::Text) start_far_half(p, r, budget.one);
+        const char* const start = p;
+        const char* s = p;      // [p, s) holds no find (in Sentence mode p may lag behind)
+        LineCount pending = 0;  // line ends in [p, s)
+        const FileOffset whole_off = mode == Mode::Csv ? src.offset_of(src.whole_end()) : 0;
+        while (s < r) {
+            if (mode == Mode::Csv && take_noted_piece(s, whole_off)) {
+                p = s;
+            } else {
+                const char* const lim = limit(mode, s, r);
+                LineCount ends = 0;  // in [s, the start of c's line)
+                const char* const c = next_candidate(s, lim, ends);
+                const char* const ls = c == lim ? lim : scan::line_start(s, c);
+                p = pass_clear(mode, p, s, ls, ends, pending);
+                s = ls;
+                if (c != lim) {
+                    s = p = take_record(mode, p, c, r);
+                    pending = 0;
+                    if (far && p > far->mid) far->resume_off = src.offset_of(p);
+                    if (!keeps_going() || live.mode != mode) break;
+                }
+            }
+            if (p > start && budget.spent()) break;
+        }
+        // A record still open at the end of the stretch is gathered line by line.
+        if (mode == Mode::Sentence && s == r)
+            while (p < r && keeps_going()) p = plain_line(p, r);
+        // The helper reads the buffer, which the next step may refill.
+        if (helper) helper->wait();
+    }
+
+    // Where the look for the next candidate from s ends: the end of the
+    // stretch in Text mode (or of its half being swept), else the end of a
+    // piece; in Comma Delimited mode no later than the next noted piece's edge.
+    const char* limit(Mode mode, const char* s, const char* r) const {
+        if (mode == Mode::Text) return far ? (s < far->mid ? far->mid : far->r) : r;
+        const char* lim = lines_within(s, r, piece());
+        if (mode == Mode::Csv && csv_note_at < csv_notes.size()) {
+            const FileOffset o = src.offset_of(s);
+            const CsvNote& n = csv_notes[csv_note_at];
+            const FileOffset edge = n.start > o ? n.start : n.end;
+            if (edge < src.offset_of(r)) lim = std::min(lim, s + (edge - o));
+        }
+        return lim;
+    }
+
+    // The first candidate in [s, lim), or lim; ends gets the line ends in
+    // [s, the start of its line).
+    const char* next_candidate(const char* s, const char* lim, LineCount& ends) {
+        if (far && s >= far->mid) return far_candidate(s, ends);
+        if (const scan::TermFinder* f = matcher.finder()) return scan::find_term_counting(*f, s, lim, ends);
+        const auto& cand = matcher.candidates();
+        const char* c = scan::find_any(s, lim, cand.data(), static_cast<int>(cand.size()));
+        // An LF candidate (a term with a line end in it) that closes a CR LF
+        // belongs to the line the CR ends: it is looked at from the CR, so
+        // that the CR LF is counted once.
+        if (c != lim && *c == '\n' && c > s && c[-1] == '\r') --c;
+        ends = scan::count_line_ends(s, c);
+        return c;
+    }
+
+    // Passes over [s, ls), whole lines without a find with ends line ends;
+    // [p, s) holds none either. Returns how far the lines are done with.
+    const char* pass_clear(Mode mode, const char* p, const char* s, const char* ls, LineCount ends,
+                           LineCount& pending) {
+        switch (mode) {
+        case Mode::Text:
+            count_lines(p, ls, ends);
+            p = ls;
+            break;
+        case Mode::Sentence: {
+            // Up to the end of the last record that ends in [s, ls): those
+            // records hold no find and are only counted; the one still open
+            // waits for its find or its end.
+            const char* z = after_last_ending(s, ls);
+            if (z == s) {
+                pending += ends;
+                return p;
+            }
+            const LineCount tail = scan::count_line_ends(z, ls);
+            count_lines(p, z, pending + ends - tail);
+            pending = tail;
+            p = z;
+            break;
+        }
+        case Mode::Csv:
+            // Lines too short to lay out are set aside as blank, the rest counted.
+            if (!record_scan::may_hold_short_line(p, ls)) {
+                count_lines(p, ls, ends);
+                p = ls;
+            }
+            while (p < ls) {
+                const char* le;
+                const char* next = after_line(p, ls, le);
+                if (CsvLayout::is_short(std::string_view(p, static_cast<std::size_t>(le - p))))
+                    sink.blank_line(shown(count.lines()));
+                else
+                    count_line(src.offset_of(next));
+                p = next;
+            }
+            break;
+        }
+        src.consume_to(p);
+        return p;
+    }
+
+    // The record that holds candidate c, from p on: c's line, which begins
+    // at p, or in Sentence mode the lines from p up to the record's end.
+    // Returns where the next begins.
+    const char* take_record(Mode mode, const char* p, const char* c, const char* r) {
+        if (mode != Mode::Sentence) return plain_line(p, r, c);
+        do {
+            p = plain_line(p, r);
+        } while (p < r && record_started && keeps_going());
+        return p;
     }
 
     // Just after the last line of [p, q) that ends a sentence record, or p;
@@ -740,138 +622,77 @@ struct SearchRun::Impl {
         }
     }
 
-    // Sentence mode over the whole lines of [p, r): records in which the
-    // finder finds nothing are only counted; a record that holds a find, and
-    // the lines of a record still open at either edge of the stretch, go
-    // through the plain record step line by line.
-    void sentence_stretch(const char* p, const char* r, std::chrono::steady_clock::time_point deadline,
-                          bool one) {
-        while (record_started && p < r) {
-            p = plain_line(p, r);
-            if (!keeps_going() || live.mode != Mode::Sentence || one) return;
-        }
-        // [p, s) holds no find; p is the start of the record that is open at s.
-        const char* const start = p;
-        const char* s = p;
-        // The finder counts the line ends it passes in the same sweep; then
-        // pending holds those of [p, s).
-        const scan::TermFinder* f = matcher.finder();
-        std::uint64_t pending = 0;
-        for (int pieces = 1; s < r; ++pieces) {
-            const char* lim = lines_within(s, r, piece());
-            std::uint64_t ends = 0;  // in [s, ls)
-            const char* c = f ? scan::find_term_counting(*f, s, lim, ends) : next_find(s, lim);
-            const char* ls = c == lim ? lim : scan::line_start(s, c);
-            const char* z = after_last_ending(s, ls);
-            if (z > s) {
-                if (f) {
-                    const std::uint64_t tail = scan::count_line_ends(z, ls);
-                    count_lines(p, z, static_cast<std::int64_t>(pending + ends - tail));
-                    pending = tail;
-                } else {
-                    count_lines(p, z);
-                }
-                src.consume_to(z);
-                p = z;
-            } else {
-                pending += ends;
-            }
-            if (c == lim) {
-                s = lim;
-            } else {
-                // The record that holds the find.
-                while (p < r) {
-                    p = plain_line(p, r);
-                    if (!record_started || !keeps_going()) break;
-                }
-                s = p;
-                pending = 0;
-                if (!keeps_going() || live.mode != Mode::Sentence || one) return;
-            }
-            // Out of time: stop once something was consumed (the next unit
-            // begins again at p).
-            if (pieces % 16 == 0 && p > start && std::chrono::steady_clock::now() >= deadline) return;
-        }
-        // The record still open at the end of the stretch.
-        while (p < r && keeps_going()) p = plain_line(p, r);
+    // Comma Delimited mode: a clean piece noted by the measuring pass that
+    // begins at p is only counted, its bytes left untouched (it may reach
+    // past the stretch as long as its lines are on hand, up to whole_off);
+    // p moves past it.
+    bool take_noted_piece(const char*& p, FileOffset whole_off) {
+        const FileOffset o = src.offset_of(p);
+        while (csv_note_at < csv_notes.size() && csv_notes[csv_note_at].end <= o) ++csv_note_at;
+        if (csv_note_at == csv_notes.size()) return false;
+        const CsvNote& n = csv_notes[csv_note_at];
+        if (n.start != o || !n.clean || n.end > whole_off) return false;
+        const char* q = p + (n.end - o);
+        count_lines(p, q, n.lines);
+        src.consume_to(q);
+        p = q;
+        return true;
     }
 
-    // Measures the whole lines of [b, e) (file offset base at b) into layout,
-    // and with notes notes each piece: its line ends and whether it is clean.
-    void measure_and_note(CsvLayout& layout, const char* b, const char* e, std::uint64_t base,
-                          std::vector<CsvNote>* notes) const {
-        if (!notes) return layout.measure_lines(b, e);
-        const std::size_t most = std::min<std::size_t>(16 * 1024, opt.read_buffer / 4 + 1);
-        const scan::TermFinder* f = matcher.finder();
-        for (const char* p = b; p < e;) {
-            const char* q = lines_within(p, e, most);
-            bool short_line = true;  // the walk looks out for short lines on its way
-            layout.measure_lines(p, q, &short_line);
-            std::uint64_t ends = 0;
-            const char* c = f ? scan::find_term_counting(*f, p, q, ends) : next_find(p, q);
-            const bool clean = c == q && !short_line;
-            if (clean && !f) ends = scan::count_line_ends(p, q);
-            notes->push_back({base + static_cast<std::uint64_t>(p - b), base + static_cast<std::uint64_t>(q - b),
-                              static_cast<std::uint32_t>(ends), clean && ends <= UINT32_MAX});
-            p = q;
-        }
+    // Text mode: a long stretch is cut at a line start near its middle, and
+    // the helper thread sweeps the far half while this one works through the
+    // near half. A far half kept from an earlier step goes on if it still holds.
+    void start_far_half(const char* p, const char* r, bool one) {
+        if (far && !far_holds(p, r)) far.reset();
+        const scan::TermFinder* finder = matcher.finder();
+        if (far || !finder || one || opt.parallel_min == 0 || static_cast<std::size_t>(r - p) < opt.parallel_min)
+            return;
+        const char* mid = scan::line_start(p, p + (r - p) / 2);
+        if (mid <= p || mid[-1] != '\n') return;  // no CR LF is cut
+        // Notes for up to one line in 16 bytes of the shortest such stretch.
+        if (!helper) helper = std::make_unique<SweepHelper>(std::max<std::size_t>(opt.parallel_min / 16, 4));
+        if (!helper->start(*finder, mid, r)) return;  // no second thread to be had
+        const FileOffset mid_off = src.offset_of(mid);
+        far = FarHalf{mid, r, mid_off, src.offset_of(r), mid_off, 0, 0, false};
     }
 
-    // Comma Delimited mode over the whole lines of [p, r): lines in which the
-    // finder finds nothing are counted, or set aside when short, without
-    // being laid out.
-    void csv_stretch(const char* p, const char* r, std::chrono::steady_clock::time_point deadline, bool one) {
-        // A clean piece may reach past r as long as its lines are on hand.
-        const std::uint64_t r_off = src.offset_of(r), whole_off = src.offset_of(src.whole_end());
-        for (int pieces = 1; p < r; ++pieces) {
-            // A clean piece noted by the measuring pass is only counted, its
-            // bytes left untouched; else the look ends at the next noted
-            // piece's edge.
-            const std::uint64_t o = src.offset_of(p);
-            while (csv_note_at < csv_notes.size() && csv_notes[csv_note_at].end <= o) ++csv_note_at;
-            const char* lim = nullptr;
-            if (csv_note_at < csv_notes.size()) {
-                const CsvNote& n = csv_notes[csv_note_at];
-                if (n.start == o && n.clean && n.end <= whole_off) {
-                    const char* q = p + (n.end - o);
-                    count_lines(p, q, n.lines);
-                    src.consume_to(q);
-                    p = q;
-                    if (pieces % 64 == 0 && std::chrono::steady_clock::now() >= deadline) return;
-                    continue;
-                }
-                lim = lines_within(p, r, piece());
-                const std::uint64_t edge = n.start > o ? n.start : n.end;
-                if (edge < r_off) lim = std::min(lim, p + (edge - o));
-            } else {
-                lim = lines_within(p, r, piece());
-            }
-            // The finder counts the line ends before its find in the same sweep.
-            const scan::TermFinder* f = matcher.finder();
-            std::uint64_t ends = 0;
-            const char* c = f ? scan::find_term_counting(*f, p, lim, ends) : next_find(p, lim);
-            const char* ls = c == lim ? lim : scan::line_start(p, c);
-            if (!record_scan::may_hold_short_line(p, ls)) {
-                if (f) count_lines(p, ls, static_cast<std::int64_t>(ends));
-                else count_lines(p, ls);
-                p = ls;
-            }
-            while (p < ls) {
-                const char* le;
-                const char* next = after_line(p, ls, le);
-                if (CsvLayout::is_short(std::string_view(p, static_cast<std::size_t>(le - p))))
-                    sink.blank_line(lines);
-                else
-                    count_line(src.offset_of(next));
-                p = next;
-            }
-            src.consume_to(ls);
-            if (c != lim) {
-                p = plain_line(p, r);
-                if (!keeps_going() || live.mode != Mode::Csv || one) return;
-            }
-            if (pieces % 16 == 0 && std::chrono::steady_clock::now() >= deadline) return;
+    // The kept far half still serves a sweep from p over whole lines up to r.
+    bool far_holds(const char* p, const char* r) const {
+        if (far->r > r || src.offset_of(far->r) != far->r_off) return false;
+        if (p < far->mid) return far->next == 0 && far->resume_off == far->mid_off;
+        return p < far->r && src.offset_of(p) == far->resume_off;
+    }
+
+    // The next candidate of the far half at or after s, from the helper's
+    // notes; the half's end when there is none. When the notes stop short of
+    // the end the half is dropped and the finder goes on from s.
+    const char* far_candidate(const char* s, LineCount& ends) {
+        FarHalf& h = *far;
+        if (!h.swept) {
+            helper->wait();
+            h.swept = true;
         }
+        const std::vector<SweepHelper::Find>& finds = helper->finds();
+        while (h.next < finds.size()) {
+            const std::size_t i = h.next++;
+            // This thread has not read these lines yet: ask for them early.
+            if (i + 8 < finds.size()) {
+                const char* ahead = finds[i + 8].at;
+                __builtin_prefetch(ahead - 64);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+            }
+            if (finds[i].at < s) continue;
+            ends = finds[i].ends_before - h.at_p;
+            h.at_p = finds[i].ends_before + 1;  // its line is taken whole
+            return finds[i].at;
+        }
+        const char* const r = h.r;
+        const LineCount at_p = h.at_p;
+        far.reset();
+        if (!helper->complete()) return next_candidate(s, r, ends);
+        ends = helper->total_ends() - at_p;
+        return r;
     }
 
     // ---- phases ----
@@ -890,7 +711,7 @@ struct SearchRun::Impl {
             location = kMeasureLocation;
             csv.clear();
             sink.measuring(true);
-            Error e = src.open(map_path(opt.source), opt.read_buffer);
+            Error e = src.open(source, opt.read_buffer);
             if (!e) e = src.spool_in(spool_dir());
             if (e) {
                 sink.measuring(false);
@@ -905,30 +726,55 @@ struct SearchRun::Impl {
         phase = Phase::Open;
     }
 
+    // Measures the whole lines of [b, e) (at file offset base) into layout,
+    // and with notes notes each piece: its line ends and whether it is clean.
+    void measure_and_note(CsvLayout& layout, const char* b, const char* e, FileOffset base,
+                          std::vector<CsvNote>* notes) const {
+        if (!notes) return layout.measure_lines(b, e);
+        const std::size_t most = std::min<std::size_t>(16 * 1024, opt.read_buffer / 4 + 1);
+        const scan::TermFinder* f = matcher.finder();
+        const auto& cand = matcher.candidates();
+        for (const char* p = b; p < e;) {
+            const char* q = lines_within(p, e, most);
+            bool short_line = true;  // the walk looks out for short lines on its way
+            layout.measure_lines(p, q, &short_line);
+            LineCount ends = 0;
+            const char* c = f ? scan::find_term_counting(*f, p, q, ends)
+                              : scan::find_any(p, q, cand.data(), static_cast<int>(cand.size()));
+            const bool clean = c == q && !short_line;
+            if (clean && !f) ends = scan::count_line_ends(p, q);
+            notes->push_back({base + static_cast<FileOffset>(p - b), base + static_cast<FileOffset>(q - b),
+                              static_cast<std::uint32_t>(ends), clean && ends <= UINT32_MAX});
+            p = q;
+        }
+    }
+
     void measure_some() {
         std::string_view line;
-        std::uint64_t off;
+        FileOffset off;
         Error e;
         if (opt.fast_path && !in_pieces) {
             const char* b = src.begin();
             const char* r = src.whole_end();
             if (r > b) {
-                // A window's worth: a long stretch is measured in two halves at once.
+                // A window's worth: a long stretch is measured in two halves
+                // at once, the far half on the measurer; the widest of the
+                // two wins in every column, so the widths are those of
+                // measuring the stretch in one go.
                 r = lines_within(b, r, 8 * opt.read_buffer);
                 const char* mid = r - b >= static_cast<std::ptrdiff_t>(2 * piece()) ? lines_within(b, r, (r - b) / 2) : r;
                 if (noting && csv_notes.size() >= kMostNotes) noting = false;
                 if (mid < r) {
-                    if (!csv_helper) csv_helper = std::make_unique<CsvMeasureHelper>();
-                    const std::uint64_t base = src.offset_of(mid);
+                    const FileOffset base = src.offset_of(mid);
                     far_notes.clear();
                     csv_part.clear();
-                    const bool started = csv_helper->start(
+                    const bool started = measurer.post(
                         [this, mid, r, base] { measure_and_note(csv_part, mid, r, base, noting ? &far_notes : nullptr); });
                     if (!started) mid = r;  // no second thread to be had
                 }
                 measure_and_note(csv, b, mid, src.offset_of(b), noting ? &csv_notes : nullptr);
                 if (mid < r) {
-                    csv_helper->wait();
+                    measurer.wait();
                     csv.widen(csv_part.widths());
                     csv_notes.insert(csv_notes.end(), far_notes.begin(), far_notes.end());
                 }
@@ -974,147 +820,24 @@ struct SearchRun::Impl {
              st.st_size != measured.st_size || st.st_mtim.tv_sec != measured.st_mtim.tv_sec ||
              st.st_mtim.tv_nsec != measured.st_mtim.tv_nsec))
             csv_notes.clear();
-        file_length = src.length();
-        start_time = opt.clock();
+        count.start(src.length());
     }
 
-    // Text mode over the whole lines [p, r): stretches without a candidate
-    // byte are only counted. A long stretch is cut at a line start near its
-    // middle, and the helper thread sweeps the far half while this one works
-    // through the near half.
-    void fast_stretch(const char* p, const char* r, std::chrono::steady_clock::time_point deadline,
-                      bool one) {
-        const scan::TermFinder* finder = matcher.finder();
-        if (far && !far_holds(p, r)) far.reset();
-        if (!far && finder && !one && opt.parallel_min > 0 && static_cast<std::size_t>(r - p) >= opt.parallel_min) {
-            const char* mid = scan::line_start(p, p + (r - p) / 2);
-            if (mid > p && mid[-1] == '\n') {  // no CR LF is cut
-                // Notes for up to one line in 16 bytes of the shortest such stretch.
-                if (!helper) helper = std::make_unique<SweepHelper>(std::max<std::size_t>(opt.parallel_min / 16, 4));
-                if (!helper->start(*finder, mid, r)) {  // no second thread to be had
-                    sweep_lines(p, r, deadline, one);
-                    return;
-                }
-                const std::uint64_t mid_off = src.offset_of(mid);
-                far = FarHalf{mid, r, mid_off, src.offset_of(r), mid_off, 0, 0};
-            }
-        }
-        if (!far) {
-            sweep_lines(p, r, deadline, one);
-            return;
-        }
-        if (p < far->mid) {
-            const bool near_done = sweep_lines(p, far->mid, deadline, one);
-            helper->wait();
-            if (!near_done || state != State::Running || stopped || live.mode != Mode::Text || one) return;
-            p = far->mid;
-        }
-        helper->wait();
-        take_far_half(p, deadline, one);
-    }
-
-    // One find a line: the line goes through the test, the lines before it
-    // are counted; p is where the next line begins.
-    void take_find(const char*& p, const char* c, const char* r, std::int64_t ends_before) {
-        const char* ls = scan::line_start(p, c);
-        count_lines(p, ls, ends_before);
-        const char* le = scan::find_line_end(c, r);
-        const char* next = le + 1;
-        if (*le == '\r' && next < r && *next == '\n') ++next;
-        src.consume_to(next);
-        process_line(std::string_view(ls, static_cast<std::size_t>(le - ls)), src.offset_of(next));
-        p = next;
-    }
-
-    // Sweeps [p, r); true when it got to r, false when it stopped early.
-    bool sweep_lines(const char* p, const char* r, std::chrono::steady_clock::time_point deadline, bool one) {
-        const auto& cand = matcher.candidates();
-        const int nc = static_cast<int>(cand.size());
-        const scan::TermFinder* finder = matcher.finder();
-        int tested = 0;
-        while (p < r) {
-            // The finder counts the lines it passes in the same sweep; the line
-            // ends before a find are those before the start of its line.
-            std::uint64_t ends = 0;
-            const char* c = finder ? scan::find_term_counting(*finder, p, r, ends)
-                                   : scan::find_any(p, r, cand.data(), nc);
-            // An LF candidate (a term with a line end in it) that closes a
-            // CR LF belongs to the line the CR ends: it is looked at from the
-            // CR, so that the CR LF is counted once.
-            if (!finder && c != r && *c == '\n' && c > p && c[-1] == '\r') --c;
-            if (!finder) ends = scan::count_line_ends(p, c);
-            if (c == r) {
-                count_lines(p, r, static_cast<std::int64_t>(ends));
-                src.consume_to(r);
-                return true;
-            }
-            take_find(p, c, r, static_cast<std::int64_t>(ends));
-            if (state != State::Running || stopped || live.mode != Mode::Text || one) return false;
-            if (++tested % 64 == 0 && std::chrono::steady_clock::now() >= deadline) return false;
-        }
-        return true;
-    }
-
-    // The kept far half still serves a sweep from p over whole lines up to r.
-    bool far_holds(const char* p, const char* r) const {
-        if (far->r > r || src.offset_of(far->r) != far->r_off) return false;
-        if (p < far->mid) return far->next == 0 && far->resume_off == far->mid_off;
-        return p < far->r && src.offset_of(p) == far->resume_off;
-    }
-
-    // The kept far half from p on, from the helper's notes; the near half is
-    // done. The half is dropped once it is done with.
-    void take_far_half(const char* p, std::chrono::steady_clock::time_point deadline, bool one) {
-        FarHalf& h = *far;
-        const char* const r = h.r;
-        int tested = 0;
-        const std::vector<SweepHelper::Find>& finds = helper->finds();
-        for (std::size_t i = h.next; i < finds.size(); ++i) {
-            const SweepHelper::Find& f = finds[i];
-            h.next = i + 1;
-            // This thread has not read these lines yet: ask for them early.
-            if (i + 8 < finds.size()) {
-                const char* ahead = finds[i + 8].at;
-                __builtin_prefetch(ahead - 64);
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + 64);
-            }
-            if (f.at < p) continue;
-            take_find(p, f.at, r, static_cast<std::int64_t>(f.ends_before - h.at_p));
-            h.at_p = f.ends_before + 1;
-            h.resume_off = src.offset_of(p);
-            if (state != State::Running || stopped || live.mode != Mode::Text || one) return;
-            if (++tested % 64 == 0 && std::chrono::steady_clock::now() >= deadline) return;
-        }
-        const std::uint64_t at_p = h.at_p;
-        far.reset();
-        if (!helper->complete()) {
-            sweep_lines(p, r, deadline, one);
-            return;
-        }
-        count_lines(p, r, static_cast<std::int64_t>(helper->total_ends() - at_p));
-        src.consume_to(r);
-    }
-
-    void loop_unit(std::chrono::steady_clock::time_point deadline, bool one) {
+    void loop_unit(Budget& budget) {
         if (done) return finish();
         if (in_pieces) return next_unit();
-        if (fast && live.mode == Mode::Text) {
-            const char* b = src.begin();
-            const char* r = src.whole_end();
-            if (r > b && !sampled) {
-                sampled = true;
-                matcher.choose_finder_by_sample(std::string_view(b, std::min<std::size_t>(r - b, 1 << 20)));
-            }
-            if (r > b) return fast_stretch(b, r, deadline, one);
-        }
-        if ((live.mode == Mode::Sentence && skip_records) || (live.mode == Mode::Csv && csv_skip_allowed())) {
+        if (quick_mode()) {
             const char* b = src.begin();
             const char* r = src.whole_end();
             if (r > b) {
-                r = capped(b, r);
-                if (live.mode == Mode::Sentence) return sentence_stretch(b, r, deadline, one);
-                return csv_stretch(b, r, deadline, one);
+                if (live.mode == Mode::Text && !sampled) {
+                    sampled = true;
+                    matcher.choose_finder_by_sample(std::string_view(b, std::min<std::size_t>(r - b, 1 << 20)));
+                }
+                // Sentence and Comma Delimited modes take about one read's
+                // worth of whole lines at a time, so that one unit stays short.
+                if (live.mode != Mode::Text) r = lines_within(b, r, opt.read_buffer);
+                return quick_passage(b, r, budget);
             }
         }
         next_unit();
@@ -1129,7 +852,7 @@ struct SearchRun::Impl {
     // of the source ends the run.
     void next_unit() {
         std::string_view line;
-        std::uint64_t off;
+        FileOffset off;
         Error e;
         if (!src.next_line(line, off, e, longest_held())) {
             if (e) return fail(e);
@@ -1167,26 +890,25 @@ struct SearchRun::Impl {
         return tmp && *tmp ? tmp : "/tmp";
     }
 
-    State step(std::chrono::nanoseconds budget) {
+    State step(std::chrono::nanoseconds budget_time) {
         if (stopped && (state == State::Running || state == State::Overflow || state == State::HardError)) {
             close_files();
             state = State::Stopped;
         }
         if (state != State::Running) return state;
-        const auto deadline = std::chrono::steady_clock::now() + budget;
-        const bool one = budget.count() <= 0;
+        Budget budget{std::chrono::steady_clock::now() + budget_time, budget_time.count() <= 0};
         // A stream source that has nothing yet is waited for until the step's
         // time is spent, and the step ends then.
-        src.wait_until(deadline);
-        for (unsigned units = 1; state == State::Running && !stopped && !src.waiting(); ++units) {
+        src.wait_until(budget.deadline);
+        while (state == State::Running && !stopped && !src.waiting()) {
             switch (phase) {
             case Phase::Start: begin(); break;
             case Phase::Measuring: measure_some(); break;
             case Phase::Open: open_files(); break;
-            case Phase::Loop: loop_unit(deadline, one); break;
+            case Phase::Loop: loop_unit(budget); break;
+            case Phase::Releasing: released(budget); break;
             }
-            if (one) break;
-            if (units % 16 == 0 && std::chrono::steady_clock::now() >= deadline) break;
+            if (budget.spent()) break;
         }
         if (stopped && state == State::Running) {
             close_files();
@@ -1219,24 +941,26 @@ void SearchRun::resume_after_hard_error() {
     if (m.state != State::HardError) return;
     m.error = {};
     m.state = State::Running;
-    m.sink.blank_line(m.lines);
+    m.sink.blank_line(shown(m.count.lines()));
 }
 
 void SearchRun::stop() {
     Impl& m = *impl_;
     if (m.state == State::Finished || m.state == State::Failed || m.state == State::Stopped) return;
+    // Once the results are published the run has only to let go of files.
+    if (m.phase == Impl::Phase::Releasing) return;
     // Only a flag: a sink may call this from inside a step, while the run
     // still reads the source's bytes. The run closes its files itself.
     m.stopped = true;
 }
 
 State SearchRun::state() const { return impl_->state; }
-const Status& SearchRun::status() const { return impl_->status; }
+const Status& SearchRun::status() const { return impl_->count.status(); }
 const Error& SearchRun::error() const { return impl_->error; }
 const std::string& SearchRun::location() const { return impl_->location; }
 const std::string& SearchRun::hard_error_line() const { return impl_->hard_line; }
 std::int64_t SearchRun::results_length() const { return impl_->results_length; }
-std::int64_t SearchRun::lines_searched() const { return impl_->lines; }
-std::int64_t SearchRun::lines_found() const { return impl_->found; }
+std::int64_t SearchRun::lines_searched() const { return shown(impl_->count.lines()); }
+std::int64_t SearchRun::lines_found() const { return shown(impl_->count.found()); }
 
 }  // namespace rummix::search

@@ -18,6 +18,7 @@
 
 #include "base/errors.h"
 #include "search/sentence.h"
+#include "search/status_count.h"
 
 namespace rummix::search {
 
@@ -64,14 +65,6 @@ struct Options {
     // Text mode: a stretch of whole lines at least this long is swept by two
     // threads, half each (0: never). Tests make it small.
     std::size_t parallel_min = 1 << 20;
-};
-
-// Progress as the status texts show it.
-struct Status {
-    std::int64_t lines_searched = 0;
-    std::int64_t lines_found = 0;
-    std::string percent;           // "" until the first update; digits after it
-    std::string elapsed;           // "" until the first update; "12", "3.4", "0.05"
 };
 
 class Sink {
@@ -144,14 +137,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-// Status texts.
-std::string status_text(const Status& s);       // "SEARCH STATUS:     Lines Searched:  ..." (no found)
-std::string final_status_text(const Status& s); // ... + "    Lines Found:   " + found
-std::string failure_status_text(const Status& s); // "STATUS:     Lines Searched:  ..." for a full window
-
-// Elapsed seconds as the status shows them: cut to hundredths, no trailing
-// zeros ("12", "3.4", "0.05").
-std::string elapsed_text(double seconds);
 
 }  // namespace rummix::search

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <system_error>
 
 namespace rummix::search {
 
@@ -16,11 +15,8 @@ StreamFeed::StreamFeed(int fd, std::size_t chunk) : fd_(fd), chunk_(chunk == 0 ?
         error_ = error_from_errno(errno);
         return;
     }
-    try {
-        thread_ = std::thread([this] { run(); });
-    } catch (const std::system_error&) {
-        error_ = Error::of(err::OutOfMemory);
-    }
+    started_ = worker_.post([this] { run(); });
+    if (!started_) error_ = Error::of(err::OutOfMemory);
 }
 
 StreamFeed::~StreamFeed() {
@@ -33,12 +29,12 @@ StreamFeed::~StreamFeed() {
         const std::uint64_t one = 1;
         [[maybe_unused]] ssize_t w = ::write(wake_, &one, sizeof one);
     }
-    if (thread_.joinable()) thread_.join();
+    worker_.wait();
     if (wake_ >= 0) ::close(wake_);
 }
 
 bool StreamFeed::started(Error& err) const {
-    if (thread_.joinable()) return true;
+    if (started_) return true;
     err = error_;
     return false;
 }

@@ -9,10 +9,10 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "base/errors.h"
+#include "base/worker.h"
 
 namespace rummix::search {
 
@@ -49,7 +49,8 @@ private:
     std::vector<std::vector<char>> spare_;
     bool end_ = false, stop_ = false;
     Error error_;
-    std::thread thread_;
+    bool started_ = false;
+    Worker worker_;  // last: its thread is joined before the rest goes
 };
 
 }  // namespace rummix::search

@@ -1,57 +1,13 @@
 #include "search/sweep_helper.h"
 
-#include <system_error>
-
 namespace rummix::search {
-
-SweepHelper::~SweepHelper() {
-    if (!thread_.joinable()) return;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        quit_ = true;
-    }
-    cv_.notify_all();
-    thread_.join();
-}
 
 bool SweepHelper::start(const scan::TermFinder& finder, const char* from, const char* to) {
     wait();
-    if (!thread_.joinable()) {
-        try {
-            thread_ = std::thread([this] { loop(); });
-        } catch (const std::system_error&) {
-            return false;
-        }
-    }
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        finder_ = &finder;
-        from_ = from;
-        to_ = to;
-        job_ = true;
-        busy_ = true;
-    }
-    cv_.notify_all();
-    return true;
-}
-
-void SweepHelper::wait() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    cv_.wait(lock, [this] { return !busy_; });
-}
-
-void SweepHelper::loop() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        cv_.wait(lock, [this] { return job_ || quit_; });
-        if (quit_) return;
-        job_ = false;
-        lock.unlock();
-        sweep();
-        lock.lock();
-        busy_ = false;
-        cv_.notify_all();
-    }
+    finder_ = &finder;
+    from_ = from;
+    to_ = to;
+    return worker_.post([this] { sweep(); });
 }
 
 void SweepHelper::sweep() {

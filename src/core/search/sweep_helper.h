@@ -4,12 +4,10 @@
 // each line that holds a find (where the find is, and how many line ends lie
 // between the start of its half and the find). The run then takes the far
 // half's lines from those notes without reading the bytes between them.
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 #include <vector>
 
+#include "base/worker.h"
 #include "search/scan.h"
 
 namespace rummix::search {
@@ -23,7 +21,6 @@ public:
 
     // At most max_finds lines are noted a sweep; the rest is swept by the run.
     explicit SweepHelper(std::size_t max_finds) : max_finds_(max_finds) {}
-    ~SweepHelper();
     SweepHelper(const SweepHelper&) = delete;
     SweepHelper& operator=(const SweepHelper&) = delete;
 
@@ -32,7 +29,7 @@ public:
     // has returned. False when no thread can be had (nothing was started).
     bool start(const scan::TermFinder& finder, const char* from, const char* to);
     // Waits until the sweep is over.
-    void wait();
+    void wait() { worker_.wait(); }
 
     // After wait(): the first find of every line that holds one, in order;
     // complete tells whether they cover the whole range (otherwise the notes
@@ -43,21 +40,16 @@ public:
     std::uint64_t total_ends() const { return total_ends_; }
 
 private:
-    void loop();
     void sweep();
 
     const std::size_t max_finds_;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool job_ = false, busy_ = false, quit_ = false;
-
     const scan::TermFinder* finder_ = nullptr;
     const char* from_ = nullptr;
     const char* to_ = nullptr;
     std::vector<Find> finds_;
     bool complete_ = false;
     std::uint64_t total_ends_ = 0;
+    Worker worker_;  // last: its thread is joined before the notes go
 };
 
 }  // namespace rummix::search

@@ -1,0 +1,42 @@
+#pragma once
+// A thread of its owner's: tasks run on it one after another, in the order
+// they were posted. The thread starts with the first task and is joined when
+// the worker is destroyed, after every task posted has run, so nothing the
+// tasks use is gone while they run. This is the one way the search runs work
+// on another thread.
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace rummix {
+
+class Worker {
+public:
+    Worker() = default;
+    ~Worker();
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    // Queues task; false when no thread can be had (the task is not taken,
+    // and the caller does the work itself).
+    bool post(std::function<void()> task);
+    // Waits until every task posted so far has run.
+    void wait();
+    // The same, waiting no longer than until; true when they have all run.
+    bool wait_until(std::chrono::steady_clock::time_point until);
+
+private:
+    void loop();
+    bool idle() const { return tasks_.empty() && !busy_; }
+
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<std::function<void()>> tasks_;
+    bool busy_ = false, quit_ = false;
+    std::thread thread_;  // last: joined before the rest goes
+};
+
+}  // namespace rummix
