@@ -20,3 +20,17 @@ Error make_unnamed_file(const std::string& dir, int& fd) {
 }
 
 }  // namespace rummix
+
+namespace rummix {
+
+ScratchFile::~ScratchFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Error ScratchFile::empty(const std::string& dir) {
+    if (fd_ < 0) return make_unnamed_file(dir, fd_);
+    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return error_from_errno(errno);
+    return {};
+}
+
+}  // namespace rummix

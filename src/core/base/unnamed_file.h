@@ -11,3 +11,24 @@ namespace rummix {
 Error make_unnamed_file(const std::string& dir, int& fd);
 
 }  // namespace rummix
+
+namespace rummix {
+
+// An unnamed scratch file used over and over: made on first use, emptied
+// for every later one, closed with the object.
+class ScratchFile {
+public:
+    ScratchFile() = default;
+    ~ScratchFile();
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    // The file, empty and written from its start; made in dir when there is none yet.
+    Error empty(const std::string& dir);
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace rummix

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "base/unnamed_file.h"
 #include "search/match.h"
 #include "search/text_case.h"
 
@@ -66,11 +65,6 @@ bool LongRecord::Terms::matches() const {
 
 LongRecord::LongRecord(const Matcher& matcher) : terms_(matcher), as_utf8_(matcher), as_cp1252_(matcher) {}
 
-LongRecord::~LongRecord() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-Error LongRecord::open(const std::string& dir) { return make_unnamed_file(dir, fd_); }
 
 Error LongRecord::add_lines(std::string_view text) {
     while (!text.empty()) {

@@ -2,8 +2,8 @@
 // A record too long to hold in memory: a line of many megabytes, or a
 // Sentence record that gathers megabytes of lines before its ending. It is
 // tested as it streams, the terms' finds tracked across the edges of its
-// pieces, and kept meanwhile in an unnamed file of its own, from which it is
-// written out when it is a result. Memory stays bounded by the longest piece
+// pieces, and kept meanwhile in a scratch file, from which it is written out
+// when it is a result. Memory stays bounded by the longest piece
 // handed in, whatever the record's length.
 //
 // A record is a sequence of lines, each followed by CR LF except the last
@@ -26,12 +26,12 @@ class Matcher;
 class LongRecord {
 public:
     explicit LongRecord(const Matcher& matcher);
-    ~LongRecord();
     LongRecord(const LongRecord&) = delete;
     LongRecord& operator=(const LongRecord&) = delete;
 
-    // Makes the record's file in dir.
-    Error open(const std::string& dir);
+    // Keeps the record in the scratch file fd, which the caller has emptied
+    // and which stays the caller's.
+    void open(int fd) { fd_ = fd; }
 
     // Whole lines, each with CR LF after it (a Sentence record gathered so far).
     Error add_lines(std::string_view text);

@@ -11,6 +11,7 @@
 
 #include "base/paths.h"
 #include "base/text.h"
+#include "base/unnamed_file.h"
 #include "base/worker.h"
 #include "search/csv_layout.h"
 #include "search/long_record.h"
@@ -145,6 +146,7 @@ struct SearchRun::Impl {
     // then stays empty), and a Text mode line in pieces: apart, since the
     // mode may change while a record is open.
     std::unique_ptr<LongRecord> long_record, long_line;
+    ScratchFile record_scratch, line_scratch;  // where each is kept, reused
     // The line being read comes in pieces; the mode it began in holds for
     // all of them, and marks gathers its sentence endings.
     bool in_pieces = false;
@@ -262,7 +264,8 @@ struct SearchRun::Impl {
     // Goes on with the record as a LongRecord; false when it failed.
     bool start_long_record() {
         long_record = std::make_unique<LongRecord>(matcher);
-        Error e = long_record->open(spool_dir());
+        Error e = record_scratch.empty(spool_dir());
+        long_record->open(record_scratch.fd());
         if (!e) e = long_record->add_lines(gathered);
         gathered.clear();
         gathered.shrink_to_fit();
@@ -315,7 +318,8 @@ struct SearchRun::Impl {
                 state = State::HardError;
             } else if (pieces_mode == Mode::Text) {
                 long_line = std::make_unique<LongRecord>(matcher);
-                if (Error e = long_line->open(spool_dir())) return fail(e);
+                if (Error e = line_scratch.empty(spool_dir())) return fail(e);
+                long_line->open(line_scratch.fd());
             } else {
                 if (!record_started) {
                     record_start = count.lines() + 1;  // counted at its end
