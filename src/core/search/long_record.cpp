@@ -158,7 +158,7 @@ Error LongRecord::flush() {
 
 Error LongRecord::write(bool upper, const std::function<Error(std::string_view)>& out) {
     if (Error e = flush()) return e;
-    std::string block(kBlock, '\0');
+    std::string block(static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, size_)), '\0');
     // Upper case: the line on hand (short so far), or the encoding of a long
     // one being written in pieces.
     std::string line, up;
