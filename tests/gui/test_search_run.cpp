@@ -16,6 +16,7 @@
 #include "platform/qt_desktop.h"
 #include "search/fpoption.h"
 #include "search/search_controller.h"
+#include "search_bench.h"
 #include "test_form.h"
 
 using namespace rummix;
@@ -24,20 +25,8 @@ using rummix::test::write_file;
 
 namespace {
 
-// The window, the state and the desktop of one test, with a temp directory
-// that holds the source files, temp.bak and temp.rmx.
-struct Bench {
-    QTemporaryDir dir;
-    AppState state;
-    test::FakeDesktop desktop;
-    test::TestForm form;
-    SearchController* search;
-
-    Bench() {
-        state.settings.temp_dir = dir.path().toStdString();
-        search = new SearchController(&form, state, desktop);
-    }
-    QString path(const QString& name) const { return dir.filePath(name); }
+// The search bench with the source and run helpers these tests share.
+struct Bench : test::SearchBench {
     QString rmx() const { return path(QStringLiteral("temp.rmx")); }
     void source(const QByteArray& bytes) {
         write_file(path(QStringLiteral("src.txt")), bytes);

@@ -12,6 +12,7 @@
 
 #include "fake_desktop.h"
 #include "search/search_controller.h"
+#include "search_bench.h"
 #include "test_form.h"
 
 using namespace rummix;
@@ -20,19 +21,7 @@ using rummix::test::write_file;
 
 namespace {
 
-struct Bench {
-    QTemporaryDir dir;
-    AppState state;
-    test::FakeDesktop desktop;
-    test::TestForm form;
-    SearchController* search;
-
-    Bench() {
-        state.settings.temp_dir = dir.path().toStdString();
-        search = new SearchController(&form, state, desktop);
-    }
-    QString path(const QString& name) const { return dir.filePath(name); }
-};
+using Bench = test::SearchBench;
 
 }  // namespace
 
