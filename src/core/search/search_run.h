@@ -9,6 +9,11 @@
 // goes and, when it ends normally, puts the work file's data in place of the
 // results file at once (a hard link renamed over it; a copy where no link can
 // be made). A run that is stopped or fails leaves the results file as it was.
+//
+// Threads: the run's work on other threads (the far half of a long stretch,
+// a stream's reading, the freeing of a file whose last name the run removed)
+// runs on Workers that the run owns; a normal run is Finished only once the
+// files it let go of are freed, and no thread outlives the run.
 #include <chrono>
 #include <cstdint>
 #include <functional>
