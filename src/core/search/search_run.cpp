@@ -105,15 +105,13 @@ struct SearchRun::Impl {
     Worker measurer;  // measures the far half of a stretch in Comma Delimited mode
     // The far half of a stretch that the helper has swept: kept from step to
     // step, so that a step that runs out of time in the near half does not
-    // throw the helper's sweep away. The notes point into the reader's
-    // buffer; they hold while those addresses still show the same file
-    // offsets (bytes moved within the buffer, or other bytes read into the
-    // same place, are told apart by their offsets) and the run has gone on
-    // from where they left it.
+    // throw the helper's sweep away. It is kept as file offsets (the notes
+    // count from mid), which hold wherever the reader has moved the bytes:
+    // mid and r are found again from them at the start of every passage.
     struct FarHalf {
+        FileOffset mid_off = 0, r_off = 0;
         const char* mid = nullptr;
         const char* r = nullptr;
-        FileOffset mid_off = 0, r_off = 0;
         FileOffset resume_off = 0;  // where the far half goes on
         std::size_t next = 0;       // the next note to take
         LineCount at_p = 0;         // line ends in [mid, resume)
@@ -648,6 +646,11 @@ struct SearchRun::Impl {
     // near half. A far half kept from an earlier step goes on if it still holds.
     void start_far_half(const char* p, const char* r, bool one) {
         if (far && !far_holds(p, r)) far.reset();
+        if (far) {
+            const FileOffset p_off = src.offset_of(p);
+            far->mid = p + (far->mid_off - p_off);
+            far->r = p + (far->r_off - p_off);
+        }
         const scan::TermFinder* finder = matcher.finder();
         if (far || !finder || one || opt.parallel_min == 0 || static_cast<std::size_t>(r - p) < opt.parallel_min)
             return;
@@ -657,14 +660,16 @@ struct SearchRun::Impl {
         if (!helper) helper = std::make_unique<SweepHelper>(std::max<std::size_t>(opt.parallel_min / 16, 4));
         if (!helper->start(*finder, mid, r)) return;  // no second thread to be had
         const FileOffset mid_off = src.offset_of(mid);
-        far = FarHalf{mid, r, mid_off, src.offset_of(r), mid_off, 0, 0, false};
+        far = FarHalf{mid_off, src.offset_of(r), mid, r, mid_off, 0, 0, false};
     }
 
-    // The kept far half still serves a sweep from p over whole lines up to r.
+    // The kept far half still serves a sweep from p over whole lines up to
+    // r: its bytes are on hand, and the run goes on where it left it.
     bool far_holds(const char* p, const char* r) const {
-        if (far->r > r || src.offset_of(far->r) != far->r_off) return false;
-        if (p < far->mid) return far->next == 0 && far->resume_off == far->mid_off;
-        return p < far->r && src.offset_of(p) == far->resume_off;
+        const FileOffset p_off = src.offset_of(p);
+        if (far->r_off > src.offset_of(r)) return false;
+        if (p_off < far->mid_off) return far->next == 0 && far->resume_off == far->mid_off;
+        return p_off < far->r_off && p_off == far->resume_off;
     }
 
     // The next candidate of the far half at or after s, from the helper's
@@ -681,15 +686,16 @@ struct SearchRun::Impl {
             const std::size_t i = h.next++;
             // This thread has not read these lines yet: ask for them early.
             if (i + 8 < finds.size()) {
-                const char* ahead = finds[i + 8].at;
+                const char* ahead = h.mid + finds[i + 8].at;
                 __builtin_prefetch(ahead - 64);
                 __builtin_prefetch(ahead);
                 __builtin_prefetch(ahead + 64);
             }
-            if (finds[i].at < s) continue;
+            const char* at = h.mid + finds[i].at;
+            if (at < s) continue;
             ends = finds[i].ends_before - h.at_p;
             h.at_p = finds[i].ends_before + 1;  // its line is taken whole
-            return finds[i].at;
+            return at;
         }
         const char* const r = h.r;
         const LineCount at_p = h.at_p;

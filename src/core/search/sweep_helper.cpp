@@ -25,7 +25,7 @@ void SweepHelper::sweep() {
             return;
         }
         if (finds_.size() >= max_finds_) return;
-        finds_.push_back({c, ends});
+        finds_.push_back({static_cast<std::size_t>(c - from_), ends});
         // On to the next line: a second find in this one adds nothing.
         const char* le = scan::find_line_end(c, e);
         if (le == e) {  // cannot happen with whole lines; leave the rest to the caller

@@ -15,8 +15,8 @@ namespace rummix::search {
 class SweepHelper {
 public:
     struct Find {
-        const char* at;
-        std::uint64_t ends_before;  // line ends in [from, at)
+        std::size_t at;             // bytes from `from` to the find
+        std::uint64_t ends_before;  // line ends in [from, from + at)
     };
 
     // At most max_finds lines are noted a sweep; the rest is swept by the run.
