@@ -14,6 +14,8 @@
 #include "base/unnamed_file.h"
 #include "base/worker.h"
 #include "search/csv_layout.h"
+#include "search/csv_measure.h"
+#include "search/line_span.h"
 #include "search/long_record.h"
 #include "search/match.h"
 #include "search/out_file.h"
@@ -102,7 +104,7 @@ struct SearchRun::Impl {
     // Declared after src: they are gone (their threads joined) before src's
     // buffer, whose bytes they read.
     std::unique_ptr<SweepHelper> helper;
-    Worker measurer;  // measures the far half of a stretch in Comma Delimited mode
+    CsvMeasure measuring{matcher, piece()};
     // The far half of a stretch that the helper has swept: kept from step to
     // step, so that a step that runs out of time in the near half does not
     // throw the helper's sweep away. It is kept as file offsets (the notes
@@ -122,19 +124,9 @@ struct SearchRun::Impl {
     std::int64_t results_length = 0;
 
     CsvLayout csv;
-    // The measuring pass also notes, piece by piece, where the search may
-    // pass over lines unread: a clean piece holds no find and no short line.
-    struct CsvNote {
-        FileOffset start, end;  // both at line starts
-        std::uint32_t lines;    // line ends in it
-        bool clean;
-    };
-    static constexpr std::size_t kMostNotes = 160 * 1024;
-    std::vector<CsvNote> csv_notes, far_notes;
-    std::size_t csv_note_at = 0;
-    bool noting = false;
+    // The file as measured: notes hold only for it.
     struct stat measured {};
-    CsvLayout csv_part;  // the far half's widths
+    std::size_t csv_note_at = 0;  // the first measuring note not yet passed
     std::string csv_line;
     std::string gathered;
     std::string record_upper;
@@ -156,7 +148,7 @@ struct SearchRun::Impl {
 
     void close_files() {
         if (helper) helper->wait();  // it may be reading the source's bytes
-        measurer.wait();
+        measuring.wait();
         src.close();
         work.close();
         drop_own_work();
@@ -440,30 +432,10 @@ struct SearchRun::Impl {
 
     bool keeps_going() const { return state == State::Running && !stopped; }
 
-    // Whole lines from b up to about `most` bytes (a longer single line is
-    // taken whole), never cutting a CR LF.
-    static const char* lines_within(const char* b, const char* r, std::size_t most) {
-        const auto n = static_cast<std::ptrdiff_t>(std::max<std::size_t>(most, 1));
-        if (r - b <= n) return r;
-        const char* x = scan::line_start(b, b + n);
-        if (x == b) return r;
-        if (x[-1] == '\r' && *x == '\n') ++x;
-        return x;
-    }
-
     // The quick passage looks at a stretch in pieces small enough to stay in
     // the processor's cache between the finder and the record scans (a
     // quarter read for small reads, so that tests meet the piece edges).
     std::size_t piece() const { return std::min<std::size_t>(64 * 1024, opt.read_buffer / 4 + 1); }
-
-    // The line that begins at p in a stretch of whole lines ending at r: le
-    // is its end, the result where the next line begins.
-    static const char* after_line(const char* p, const char* r, const char*& le) {
-        le = scan::find_line_end(p, r);
-        const char* next = le + 1;
-        if (*le == '\r' && next < r && *next == '\n') ++next;
-        return next;
-    }
 
     // The line at p through the plain record step; returns where the next
     // begins. Its end is looked for from `from` on, which may be anywhere in
@@ -528,9 +500,9 @@ struct SearchRun::Impl {
     const char* limit(Mode mode, const char* s, const char* r) const {
         if (mode == Mode::Text) return far ? (s < far->mid ? far->mid : far->r) : r;
         const char* lim = lines_within(s, r, piece());
-        if (mode == Mode::Csv && csv_note_at < csv_notes.size()) {
+        if (mode == Mode::Csv && csv_note_at < measuring.notes().size()) {
             const FileOffset o = src.offset_of(s);
-            const CsvNote& n = csv_notes[csv_note_at];
+            const CsvMeasure::Note& n = measuring.notes()[csv_note_at];
             const FileOffset edge = n.start > o ? n.start : n.end;
             if (edge < src.offset_of(r)) lim = std::min(lim, s + (edge - o));
         }
@@ -630,9 +602,10 @@ struct SearchRun::Impl {
     // p moves past it.
     bool take_noted_piece(const char*& p, FileOffset whole_off) {
         const FileOffset o = src.offset_of(p);
-        while (csv_note_at < csv_notes.size() && csv_notes[csv_note_at].end <= o) ++csv_note_at;
-        if (csv_note_at == csv_notes.size()) return false;
-        const CsvNote& n = csv_notes[csv_note_at];
+        const std::vector<CsvMeasure::Note>& notes = measuring.notes();
+        while (csv_note_at < notes.size() && notes[csv_note_at].end <= o) ++csv_note_at;
+        if (csv_note_at == notes.size()) return false;
+        const CsvMeasure::Note& n = notes[csv_note_at];
         if (n.start != o || !n.clean || n.end > whole_off) return false;
         const char* q = p + (n.end - o);
         count_lines(p, q, n.lines);
@@ -729,34 +702,12 @@ struct SearchRun::Impl {
             }
             // The notes of a stream hold for its spool; those of a file for
             // the very file measured, unchanged.
-            noting = opt.fast_path && skip_csv_lines && (!src.is_regular() || src.file_stat(measured));
+            if (opt.fast_path && skip_csv_lines && (!src.is_regular() || src.file_stat(measured)))
+                measuring.start_noting();
             phase = Phase::Measuring;
             return;
         }
         phase = Phase::Open;
-    }
-
-    // Measures the whole lines of [b, e) (at file offset base) into layout,
-    // and with notes notes each piece: its line ends and whether it is clean.
-    void measure_and_note(CsvLayout& layout, const char* b, const char* e, FileOffset base,
-                          std::vector<CsvNote>* notes) const {
-        if (!notes) return layout.measure_lines(b, e);
-        const std::size_t most = std::min<std::size_t>(16 * 1024, opt.read_buffer / 4 + 1);
-        const scan::TermFinder* f = matcher.finder();
-        const auto& cand = matcher.candidates();
-        for (const char* p = b; p < e;) {
-            const char* q = lines_within(p, e, most);
-            bool short_line = true;  // the walk looks out for short lines on its way
-            layout.measure_lines(p, q, &short_line);
-            LineCount ends = 0;
-            const char* c = f ? scan::find_term_counting(*f, p, q, ends)
-                              : scan::find_any(p, q, cand.data(), static_cast<int>(cand.size()));
-            const bool clean = c == q && !short_line;
-            if (clean && !f) ends = scan::count_line_ends(p, q);
-            notes->push_back({base + static_cast<FileOffset>(p - b), base + static_cast<FileOffset>(q - b),
-                              static_cast<std::uint32_t>(ends), clean && ends <= UINT32_MAX});
-            p = q;
-        }
     }
 
     void measure_some() {
@@ -767,27 +718,9 @@ struct SearchRun::Impl {
             const char* b = src.begin();
             const char* r = src.whole_end();
             if (r > b) {
-                // A window's worth: a long stretch is measured in two halves
-                // at once, the far half on the measurer; the widest of the
-                // two wins in every column, so the widths are those of
-                // measuring the stretch in one go.
+                // A window's worth at a time.
                 r = lines_within(b, r, 8 * opt.read_buffer);
-                const char* mid = r - b >= static_cast<std::ptrdiff_t>(2 * piece()) ? lines_within(b, r, (r - b) / 2) : r;
-                if (noting && csv_notes.size() >= kMostNotes) noting = false;
-                if (mid < r) {
-                    const FileOffset base = src.offset_of(mid);
-                    far_notes.clear();
-                    csv_part.clear();
-                    const bool started = measurer.post(
-                        [this, mid, r, base] { measure_and_note(csv_part, mid, r, base, noting ? &far_notes : nullptr); });
-                    if (!started) mid = r;  // no second thread to be had
-                }
-                measure_and_note(csv, b, mid, src.offset_of(b), noting ? &csv_notes : nullptr);
-                if (mid < r) {
-                    measurer.wait();
-                    csv.widen(csv_part.widths());
-                    csv_notes.insert(csv_notes.end(), far_notes.begin(), far_notes.end());
-                }
+                measuring.measure(csv, b, r, src.offset_of(b));
                 src.consume_to(r);
                 return;
             }
@@ -829,7 +762,7 @@ struct SearchRun::Impl {
             (!src.file_stat(st) || st.st_dev != measured.st_dev || st.st_ino != measured.st_ino ||
              st.st_size != measured.st_size || st.st_mtim.tv_sec != measured.st_mtim.tv_sec ||
              st.st_mtim.tv_nsec != measured.st_mtim.tv_nsec))
-            csv_notes.clear();
+            measuring.drop_notes();
         count.start(src.length());
     }
 

@@ -1,0 +1,54 @@
+#include "search/csv_measure.h"
+
+#include <algorithm>
+
+#include "search/line_span.h"
+#include "search/match.h"
+#include "search/scan.h"
+
+namespace rummix::search {
+
+void CsvMeasure::measure(CsvLayout& layout, const char* b, const char* e, FileOffset base) {
+    if (noting_ && notes_.size() >= kMostNotes) noting_ = false;
+    const char* mid = e - b >= static_cast<std::ptrdiff_t>(2 * piece_) ? lines_within(b, e, (e - b) / 2) : e;
+    if (mid < e) {
+        const FileOffset mid_off = base + static_cast<FileOffset>(mid - b);
+        far_notes_.clear();
+        far_layout_.clear();
+        const bool started = worker_.post([this, mid, e, mid_off] {
+            measure_part(far_layout_, mid, e, mid_off, noting_ ? &far_notes_ : nullptr);
+        });
+        if (!started) mid = e;  // no second thread to be had
+    }
+    measure_part(layout, b, mid, base, noting_ ? &notes_ : nullptr);
+    if (mid < e) {
+        worker_.wait();
+        layout.widen(far_layout_.widths());
+        notes_.insert(notes_.end(), far_notes_.begin(), far_notes_.end());
+    }
+}
+
+// Measures the whole lines of [b, e) into layout, and with notes notes each
+// piece: its line ends and whether it is clean.
+void CsvMeasure::measure_part(CsvLayout& layout, const char* b, const char* e, FileOffset base,
+                              std::vector<Note>* notes) const {
+    if (!notes) return layout.measure_lines(b, e);
+    const std::size_t most = std::min<std::size_t>(16 * 1024, piece_);
+    const scan::TermFinder* f = matcher_.finder();
+    const auto& cand = matcher_.candidates();
+    for (const char* p = b; p < e;) {
+        const char* q = lines_within(p, e, most);
+        bool short_line = true;  // the walk looks out for short lines on its way
+        layout.measure_lines(p, q, &short_line);
+        LineCount ends = 0;
+        const char* c = f ? scan::find_term_counting(*f, p, q, ends)
+                          : scan::find_any(p, q, cand.data(), static_cast<int>(cand.size()));
+        const bool clean = c == q && !short_line;
+        if (clean && !f) ends = scan::count_line_ends(p, q);
+        notes->push_back({base + static_cast<FileOffset>(p - b), base + static_cast<FileOffset>(q - b),
+                          static_cast<std::uint32_t>(ends), clean && ends <= UINT32_MAX});
+        p = q;
+    }
+}
+
+}  // namespace rummix::search

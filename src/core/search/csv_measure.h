@@ -1,0 +1,55 @@
+#pragma once
+// The measuring pass of Comma Delimited mode over stretches of whole lines:
+// the columns' widths go into the layout and, while asked for, notes of
+// where the search may pass over lines unread: a clean piece holds no find
+// and no short line. A long stretch is measured in two halves at once, the
+// far half on a worker; the widest of the two wins in every column, so the
+// widths are those of measuring the stretch in one go.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "base/worker.h"
+#include "search/csv_layout.h"
+#include "search/status_count.h"
+
+namespace rummix::search {
+
+class Matcher;
+
+class CsvMeasure {
+public:
+    struct Note {
+        FileOffset start, end;  // both at line starts
+        std::uint32_t lines;    // line ends in it
+        bool clean;
+    };
+
+    // piece: about the most bytes of a stretch looked at in one go.
+    CsvMeasure(const Matcher& matcher, std::size_t piece) : matcher_(matcher), piece_(piece) {}
+
+    // Notes are kept from now on (up to a bound, past which none are).
+    void start_noting() { noting_ = true; }
+    // Measures the whole lines of [b, e), which stand at file offset base,
+    // into layout.
+    void measure(CsvLayout& layout, const char* b, const char* e, FileOffset base);
+    // The worker no longer reads any bytes.
+    void wait() { worker_.wait(); }
+
+    // The notes, in file order, of the stretches measured.
+    const std::vector<Note>& notes() const { return notes_; }
+    void drop_notes() { notes_.clear(); }
+
+private:
+    void measure_part(CsvLayout& layout, const char* b, const char* e, FileOffset base, std::vector<Note>* notes) const;
+
+    static constexpr std::size_t kMostNotes = 160 * 1024;
+    const Matcher& matcher_;
+    const std::size_t piece_;
+    bool noting_ = false;
+    std::vector<Note> notes_, far_notes_;
+    CsvLayout far_layout_;  // the far half's widths
+    Worker worker_;         // last: joined before what it uses goes
+};
+
+}  // namespace rummix::search
