@@ -16,11 +16,6 @@
 #define RUMMIX_SIMD_X86 1
 #endif
 
-// The sweep templates below pass blocks of 64 bytes by value between
-// functions that are all inlined into one entry point built for the block's
-// instruction set: no call between differently built code ever passes one.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace rummix::search::simd {
 
 Masks masks_of(const char* p, std::size_t n) {
@@ -470,46 +465,34 @@ public:
 
 // AVX2: two 32-byte vectors a block.
 class Avx2 {
-    template <class F>
-    RUMMIX_L2 static std::uint64_t each(const char* x, F f) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + 32));
-        return std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(f(a)))) |
-               std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(f(b)))) << 32;
-    }
+    RUMMIX_L2 static __m256i at(const char* x) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x)); }
     RUMMIX_L2 static __m256i is(__m256i v, char c) { return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)); }
+    RUMMIX_L2 static __m256i is2(__m256i v, char a, char b) { return _mm256_or_si256(is(v, a), is(v, b)); }
+    RUMMIX_L2 static __m256i folded(const char* x, char f, char t) {
+        return is(_mm256_or_si256(at(x), _mm256_set1_epi8(f)), t);
+    }
+    RUMMIX_L2 static std::uint64_t bits(__m256i lo, __m256i hi) {
+        return std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(lo))) |
+               std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(hi))) << 32;
+    }
 
 public:
     static constexpr bool kPartial = false;
-    RUMMIX_L2 static std::uint64_t eq(const char* x, char a) {
-        return each(x, [=](__m256i v) RUMMIX_L2 { return is(v, a); });
-    }
+    RUMMIX_L2 static std::uint64_t eq(const char* x, char a) { return bits(is(at(x), a), is(at(x + 32), a)); }
     RUMMIX_L2 static std::uint64_t eq2(const char* x, char a, char b) {
-        return each(x, [=](__m256i v) RUMMIX_L2 { return _mm256_or_si256(is(v, a), is(v, b)); });
+        return bits(is2(at(x), a, b), is2(at(x + 32), a, b));
     }
     RUMMIX_L2 static std::uint64_t eq4(const char* x, char a, char b, char c, char d, std::uint64_t = sweep::kAll) {
-        return each(x, [=](__m256i v) RUMMIX_L2 {
-            return _mm256_or_si256(_mm256_or_si256(is(v, a), is(v, b)), _mm256_or_si256(is(v, c), is(v, d)));
-        });
+        const __m256i lo = at(x), hi = at(x + 32);
+        return bits(_mm256_or_si256(is2(lo, a, b), is2(lo, c, d)), _mm256_or_si256(is2(hi, a, b), is2(hi, c, d)));
     }
     RUMMIX_L2 static std::uint64_t pair(const char* x1, char f1, char t1, const char* x2, char f2, char t2,
                                         std::uint64_t = sweep::kAll) {
-        const auto folded = [](const char* x, char f, char t) RUMMIX_L2 {
-            return is(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x)), _mm256_set1_epi8(f)), t);
-        };
-        return std::uint64_t(static_cast<std::uint32_t>(
-                   _mm256_movemask_epi8(_mm256_and_si256(folded(x1, f1, t1), folded(x2, f2, t2))))) |
-               std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(
-                   _mm256_and_si256(folded(x1 + 32, f1, t1), folded(x2 + 32, f2, t2)))))
-                   << 32;
+        return bits(_mm256_and_si256(folded(x1, f1, t1), folded(x2, f2, t2)),
+                    _mm256_and_si256(folded(x1 + 32, f1, t1), folded(x2 + 32, f2, t2)));
     }
-    RUMMIX_L2 static std::uint64_t high(const char* x) {
-        return each(x, [](__m256i v) RUMMIX_L2 { return v; });
-    }
-    RUMMIX_L2 static bool any_high(const char* x) {
-        return _mm256_movemask_epi8(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x)),
-                                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + 32)))) != 0;
-    }
+    RUMMIX_L2 static std::uint64_t high(const char* x) { return bits(at(x), at(x + 32)); }
+    RUMMIX_L2 static bool any_high(const char* x) { return _mm256_movemask_epi8(_mm256_or_si256(at(x), at(x + 32))) != 0; }
 };
 
 // AVX-512 (F, BW): one vector a block, compares straight into masks, and
@@ -519,6 +502,7 @@ class Avx512 {
         return lanes == sweep::kAll ? _mm512_loadu_si512(x) : _mm512_maskz_loadu_epi8(lanes, x);
     }
     RUMMIX_L3 static __mmask64 is(__m512i v, char c) { return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c)); }
+    // Only the lanes loaded count.
     static std::uint64_t out(__mmask64 k, std::uint64_t lanes) { return k & lanes; }
 
 public:
