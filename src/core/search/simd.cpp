@@ -320,7 +320,10 @@ const char* find_term_counting_with(const TermFinder& f, const char* p, const ch
         fetch_ahead(p);
         const std::uint64_t cr = opaque(P::eq(p, '\r')), lf = opaque(P::eq(p, '\n'));
         const std::uint64_t m = t.pair<P>(p);
-        const std::uint64_t me = kExtras ? opaque(P::eq4(p, t.ex[0], t.ex[1], t.ex[2], t.ex[3], kAll)) : 0;
+        // The extra bytes are all above 0x7F: a block without such a byte
+        // (most blocks of most text) needs no look for them.
+        std::uint64_t me = 0;
+        if (kExtras && P::any_high(p)) me = opaque(P::eq4(p, t.ex[0], t.ex[1], t.ex[2], t.ex[3], kAll));
         const std::uint64_t ends = line_ends(cr, lf, p[64] == '\n');
         if (m | me) {
             if (const int hit = first_find(f, p, m, me); hit < 64) {
