@@ -16,10 +16,12 @@ cleanup() {
     rm -rf "$WORK"
 }
 
-# Starts Xvfb on a display it picks itself and exports DISPLAY.
+# Starts Xvfb on a display it picks itself and exports DISPLAY. Without
+# -noreset the server resets when its last client goes, and a program started
+# right after another one ended may find no display to connect to.
 start_x_server() {
     local fifo="$WORK/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>"$WORK/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" 2>"$WORK/xvfb.log" &
     XVFB_PID=$!
     local i
     for i in $(seq 50); do
