@@ -7,6 +7,7 @@
 # run there. Arguments go to the first ctest run.
 set -euo pipefail
 cd "$(dirname "$0")"
+jobs=$(nproc)
 ./setup.sh
 configure() {  # build directory, extra cmake options...
   local dir=$1
@@ -16,12 +17,13 @@ configure() {  # build directory, extra cmake options...
 
 configure build-test
 cmake --build build-test
-(cd build-test && ctest --output-on-failure "$@")
+(cd build-test && ctest --output-on-failure -j "$jobs" "$@")
 
 configure build-asan -DRUMMIX_SANITIZE=ON
 cmake --build build-asan --target core_tests cli_tests rummix-find
-(cd build-asan && ctest --output-on-failure -R '^(core|cli)$')
+(cd build-asan && ctest --output-on-failure -j "$jobs" -R '^(core|cli)\.')
 
 configure build-tsan -DRUMMIX_TSAN=ON
 cmake --build build-tsan --target core_tests
-(cd build-tsan && ctest --output-on-failure -R '^core$')
+# Only the suites whose code starts threads: the search run and its helpers.
+(cd build-tsan && ctest --output-on-failure -j "$jobs" -R '^core\.(SearchRun|ModePaths|SentenceMode|CsvMode|SearchSources|Worker)\.')

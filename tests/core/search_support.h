@@ -4,14 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "search/search_run.h"
+#include "search/simd.h"
 
 namespace rummix::search::testing {
 
@@ -69,6 +72,19 @@ struct RecordingSink : Sink {
         return s;
     }
 };
+
+// The vector levels and read sizes a comparison table runs at: every level
+// at the largest size, and every size at the best level the machine has.
+// Between them they cover each level's sweeps and each size's buffer edges
+// without running the whole product of the two.
+inline std::vector<std::pair<int, std::size_t>> levels_and_buffers(std::initializer_list<std::size_t> sizes) {
+    std::vector<std::pair<int, std::size_t>> plan;
+    const std::size_t largest = std::max(sizes);
+    const int best = simd::vector_levels() - 1;
+    for (int level = 0; level < best; ++level) plan.emplace_back(level, largest);
+    for (std::size_t size : sizes) plan.emplace_back(best, size);
+    return plan;
+}
 
 // Steps a run until it needs its caller or ends.
 inline State run_to_end(SearchRun& run, std::chrono::nanoseconds budget = std::chrono::milliseconds(50)) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <random>
 #include <thread>
 
@@ -125,19 +126,21 @@ TEST(SearchRun, FastPathAgreesWithPlainPath) {
                                {"\xC3\xA9", "", "", ""}, {"", "", "", "cat"}, {"cat", "is", "", ""},
                                {"z", "", "", ""},        {"", "", "", ""},    {"error", "disk", "", "retry"},
                                {"k", "retry", "", ""},   {"\n", "", "", ""}, {"x\r", "", "", "is"}};
-    for (const Terms& t : term_sets)
-        for (std::size_t buffer : {1, 7, 4096}) {
+    for (const Terms& t : term_sets) {
+        std::map<std::size_t, Outcome> slow;
+        for (auto [level, buffer] : levels_and_buffers({1, 7, 4096})) {
             SCOPED_TRACE(::testing::Message() << "find " << t.find << " and " << t.and1 << " buffer " << buffer);
-            Outcome slow = run_over(d, text, t, buffer, false, 7, Mode::Text);
-            EXPECT_GT(slow.lines, 1000);
-            for (int level = 0; level < simd::vector_levels(); ++level) {
-                simd::LevelGuard at_level(level);
-                for (std::size_t parallel : {0, 64}) {  // two threads, at most four lines noted a half
-                    SCOPED_TRACE(::testing::Message() << "vector level " << level << " parallel " << parallel);
-                    expect_same(run_over(d, text, t, buffer, true, 7, Mode::Text, parallel), slow);
-                }
+            if (!slow.count(buffer)) {
+                slow[buffer] = run_over(d, text, t, buffer, false, 7, Mode::Text);
+                EXPECT_GT(slow[buffer].lines, 1000);
+            }
+            simd::LevelGuard at_level(level);
+            for (std::size_t parallel : {0, 64}) {  // two threads, at most four lines noted a half
+                SCOPED_TRACE(::testing::Message() << "vector level " << level << " parallel " << parallel);
+                expect_same(run_over(d, text, t, buffer, true, 7, Mode::Text, parallel), slow[buffer]);
             }
         }
+    }
 }
 
 // A run in short steps: each step may end inside the near half of a stretch
