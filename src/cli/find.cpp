@@ -21,7 +21,8 @@ std::atomic<bool> g_interrupt{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 constexpr const char* kProgram = "rummix-find";
-constexpr const char* kVersion = "3.19";
+// The version is the project's, given by the build.
+constexpr const char* kVersion = RUMMIX_VERSION;
 // Each step of the run works this long before the tool looks for an interrupt.
 constexpr auto kStepBudget = std::chrono::milliseconds(200);
 // Results are gathered into blocks of this size before they are written out.
