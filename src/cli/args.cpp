@@ -39,8 +39,8 @@ bool parse_mode(const std::string& text, search::Mode& mode) {
 
 // A comma-separated subset of the six sentence endings; the fixed exclamation
 // ending stays on whatever the list says.
-bool parse_endings(const std::string& text, SentenceEndings& e, std::string& error) {
-    SentenceEndings chosen;
+bool parse_endings(const std::string& text, search::SentenceEndings& e, std::string& error) {
+    search::SentenceEndings chosen;
     chosen.period = chosen.period_quote = chosen.question = false;
     chosen.question_quote = chosen.exclamation_quote = chosen.exclamation = false;
     chosen.fixed_exclamation = true;

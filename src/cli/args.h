@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
+#include "search/sentence.h"
 #include "search/search_run.h"
 
 namespace rummix::cli {
@@ -20,7 +20,7 @@ struct FindArgs {
     bool quiet = false;
     search::Mode mode = search::Mode::Text;
     int csv_spacing = 5;           // 16-bit; 0 stands for the default 5
-    SentenceEndings endings;       // all on unless --endings names a subset
+    search::SentenceEndings endings;       // all on unless --endings names a subset
     std::string source;
     std::string config_file;       // --show-config
 };

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/state.h"
 #include "args.h"
 #include "base/paths.h"
+#include "search/processing_options.h"
 #include "search/search_run.h"
 #include "show_config.h"
 
@@ -131,7 +131,7 @@ int run_search(const FindArgs& a, std::ostream& out, std::ostream& err, bool std
     options.terms = a.terms;
     options.live.mode = a.mode;
     options.live.endings = a.endings;
-    options.live.csv_spacing = a.csv_spacing == 0 ? 5 : a.csv_spacing;
+    options.live.csv_spacing = csv_spacing_on_ok(a.csv_spacing);
     options.window_guard = false;
     if (!a.results_file.empty()) {
         // The work file gets a name of its own beside the results file.
