@@ -131,6 +131,7 @@ private slots:
     void transferFailures();
     void transferRefusesTheSource();
     void transferWritesTheResultsAsFound();
+    void transferAfterTheWindowWasEmptied();
 };
 
 void TestFileFeatures::hintsOnEveryControl() {
@@ -581,6 +582,27 @@ void TestFileFeatures::transferWritesTheResultsAsFound() {
     f.form().action(name::File_Copy)->trigger();
     QVERIFY(f.prompts().isEmpty());
     QCOMPARE(read_file(target), QByteArray("caf\xC3\xA9\r\n"));
+}
+
+// Searching to the end empties the window whenever it fills: what it holds
+// at the end, the last results of temp.rmx, keeps its bytes.
+void TestFileFeatures::transferAfterTheWindowWasEmptied() {
+    Fixture f;
+    QByteArray lines;
+    for (int n = 0; n < 4000; ++n) lines += "caf\xE9 match " + QByteArray::number(n) + "\r\n";
+    write_file(f.file("big.txt"), lines);
+    f.choose_source(f.file("big.txt"));
+    f.form().action(name::SetNoPromptSearch)->trigger();
+    QVERIFY(f.search(QStringLiteral("match")));
+    QCOMPARE(f.results_file(), lines);
+    const QString target = f.file("out.rmx");
+    f.box(name::Target_FileNameBox)->setText(target);
+    f.form().button(name::Cpy2Trgt)->click();
+    const QByteArray written = read_file(target);
+    QVERIFY(written.size() < lines.size() / 2);
+    QVERIFY(written.endsWith("\r\n\r\n"));
+    QVERIFY(lines.endsWith(written.chopped(2)));
+    QVERIFY(lines.contains("\r\n" + written.chopped(2)));
 }
 
 QTEST_MAIN(TestFileFeatures)
