@@ -299,23 +299,78 @@ TEST(Transfer, CopyAndAppend) {
     const std::string target = d.write("Save.RMX", "old contents\r\n");
     ::chmod(target.c_str(), 0640);
     // Copy replaces without asking, keeps the permissions; the target may be written in any letter case.
-    EXPECT_FALSE(transfer_results(Transfer::CopyButton, d.root + "\\save.rmx", "line 1\r\nline 2"));
+    EXPECT_FALSE(transfer_results(Transfer::CopyButton, d.root + "\\save.rmx", "", "line 1\r\nline 2"));
     EXPECT_EQ(d.read("Save.RMX"), "line 1\r\nline 2\r\n");
     struct stat st;
     ::stat(target.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_FALSE(transfer_results(Transfer::CopyMenu, target, ""));
+    EXPECT_FALSE(transfer_results(Transfer::CopyMenu, target, "", ""));
     EXPECT_EQ(d.read("Save.RMX"), "\r\n");
     // Two appends leave the text twice; a missing file is made.
     for (Transfer how : {Transfer::AppendButton, Transfer::AppendMenu})
-        EXPECT_FALSE(transfer_results(how, d.path("new.rmx"), "found"));
+        EXPECT_FALSE(transfer_results(how, d.path("new.rmx"), "", "found"));
     EXPECT_EQ(d.read("new.rmx"), "found\r\nfound\r\n");
     // A link is followed: the file it names gets the text.
     ::symlink(target.c_str(), d.path("link.rmx").c_str());
-    EXPECT_FALSE(transfer_results(Transfer::CopyButton, d.path("link.rmx"), "via link"));
+    EXPECT_FALSE(transfer_results(Transfer::CopyButton, d.path("link.rmx"), "", "via link"));
     EXPECT_EQ(d.read("Save.RMX"), "via link\r\n");
     // Nothing else is left in the directory.
     EXPECT_EQ(std::system(("test $(ls -A '" + d.root + "' | wc -l) -eq 3").c_str()), 0);
+}
+
+// The source file is never a transfer's target, whatever name the target
+// gives it; the file keeps its bytes.
+TEST(Transfer, RefusesTheSourceFile) {
+    TempDir d;
+    const std::string source = d.write("data.txt", "alpha\r\nbeta\r\n");
+    ::link(source.c_str(), d.path("hard.txt").c_str());
+    ::symlink(source.c_str(), d.path("soft.txt").c_str());
+    d.write("other.txt", "other\r\n");
+    for (const std::string& target : {source, d.path("hard.txt"), d.path("soft.txt"), d.root + "/./data.txt"}) {
+        EXPECT_TRUE(target_is_source(source, target)) << target;
+        for (Transfer how : {Transfer::CopyButton, Transfer::CopyMenu, Transfer::AppendButton, Transfer::AppendMenu}) {
+            const Error e = transfer_results(how, target, source, "alpha\r\n");
+            EXPECT_EQ(e.number, 75) << target;
+            EXPECT_EQ(e.description, target + ": input file is also the output");
+        }
+    }
+    EXPECT_EQ(d.read("data.txt"), "alpha\r\nbeta\r\n");
+    // Another file, a file yet to be made, or no source at all: written.
+    EXPECT_FALSE(target_is_source(source, d.path("other.txt")));
+    EXPECT_FALSE(target_is_source(source, d.path("new.txt")));
+    EXPECT_FALSE(target_is_source("", d.path("other.txt")));
+    EXPECT_FALSE(transfer_results(Transfer::CopyButton, d.path("other.txt"), source, "x"));
+    EXPECT_EQ(d.read("other.txt"), "x\r\n");
+}
+
+// The bytes of the results window: the results as found where the window
+// still shows them, the window's text as UTF-8 elsewhere.
+TEST(Transfer, WindowBytes) {
+    const ParagraphOrigin cafe{"caf\xE9", "\r\n", 1};     // a Windows-1252 line
+    const ParagraphOrigin first{"a", "\xE2\x80\xA9", 7};  // a UTF-8 line broken by U+2029 ...
+    const ParagraphOrigin second{"b", "\r\n", 8};          // ... and its second paragraph
+    const std::string cafe_text = "caf\xC3\xA9";
+    struct Case {
+        const char* what;
+        std::vector<WindowParagraph> window;
+        std::string bytes;
+    } cases[] = {
+        {"as found",
+         {{cafe_text, &cafe}, {"ok", nullptr}, {"a", &first}, {"b", &second}, {"", nullptr}},
+         "caf\xE9\r\nok\r\na\xE2\x80\xA9" "b\r\n"},
+        {"edited line", {{"cafe", &cafe}}, "cafe"},
+        {"typed line", {{cafe_text, nullptr}}, cafe_text},
+        // A stamp or Enter at the start of a line leaves the origin above it.
+        {"stamp above", {{"stamp", &cafe}, {cafe_text, nullptr}}, "stamp\r\ncaf\xE9"},
+        {"lines typed above", {{"", &cafe}, {"typed", nullptr}, {cafe_text, nullptr}}, "\r\ntyped\r\ncaf\xE9"},
+        {"carried no further than a shown origin",
+         {{"x", &cafe}, {"b", &second}, {cafe_text, nullptr}},
+         "x\r\nb\r\n" + cafe_text},
+        {"halves apart", {{"a", &first}, {"typed", nullptr}, {"b", &second}}, "a\r\ntyped\r\nb"},
+        {"second half gone", {{"a", &first}, {"ok", nullptr}}, "a\r\nok"},
+        {"empty window", {{"", nullptr}}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(window_bytes(c.window), c.bytes) << c.what;
 }
 
 TEST(Transfer, FailuresLeaveTheTargetWhole) {
@@ -326,7 +381,7 @@ TEST(Transfer, FailuresLeaveTheTargetWhole) {
     } cases[] = {{d.path("no/such/dir/save.rmx"), 76}, {d.root, 75}, {"", 52}};
     for (const Case& c : cases)
         for (Transfer how : {Transfer::CopyButton, Transfer::AppendMenu})
-            EXPECT_EQ(transfer_results(how, c.path, "text").number, c.number) << c.path;
+            EXPECT_EQ(transfer_results(how, c.path, "", "text").number, c.number) << c.path;
 
     EXPECT_EQ(transfer_message(Transfer::CopyButton, Error::of(76)), "Path not found\r\n");
     EXPECT_EQ(transfer_message(Transfer::CopyMenu, Error::of(61)), "Disk full\r\nMenuFileCopy2Traget");
@@ -342,14 +397,14 @@ TEST(Transfer, FullAndReadOnlyFileSystems) {
     const std::string target = d.path("mnt/save.rmx");
     std::ofstream(target, std::ios::binary) << "precious\r\n";
     const std::string big(200 * 1024, 'r');
-    EXPECT_EQ(transfer_results(Transfer::CopyButton, target, big).number, 61);
+    EXPECT_EQ(transfer_results(Transfer::CopyButton, target, "", big).number, 61);
     EXPECT_EQ(d.read("mnt/save.rmx"), "precious\r\n");
-    EXPECT_EQ(transfer_results(Transfer::AppendButton, target, big).number, 61);
+    EXPECT_EQ(transfer_results(Transfer::AppendButton, target, "", big).number, 61);
     EXPECT_EQ(d.read("mnt/save.rmx"), "precious\r\n");
     EXPECT_EQ(std::system(("test $(ls -A '" + d.path("mnt") + "' | wc -l) -eq 1").c_str()), 0);
 
     ASSERT_EQ(::mount("tmpfs", d.path("mnt").c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
-    EXPECT_EQ(transfer_results(Transfer::CopyButton, target, "x").number, 70);
-    EXPECT_EQ(transfer_results(Transfer::AppendMenu, target, "x").number, 70);
+    EXPECT_EQ(transfer_results(Transfer::CopyButton, target, "", "x").number, 70);
+    EXPECT_EQ(transfer_results(Transfer::AppendMenu, target, "", "x").number, 70);
     EXPECT_EQ(d.read("mnt/save.rmx"), "precious\r\n");
 }

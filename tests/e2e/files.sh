@@ -2,8 +2,10 @@
 # The favourite file buttons and the target file in a real X server: a
 # configuration with one favourite file, a click on its button, a search,
 # "Copy to" and "Append to" compared byte for byte with the expected target
-# file, and the SOURCE box dragged onto another button, which must append the
-# button's lines to RUMMIX.INI.
+# file (the results' own bytes, a Windows-1252 line and a U+2029 among them),
+# the SOURCE box dragged onto the TARGET box, where "Copy to" must refuse to
+# overwrite the source, and the SOURCE box dragged onto another button, which
+# must append the button's lines to RUMMIX.INI.
 #
 #   bash files.sh <path to rummix>
 set -u
@@ -22,13 +24,14 @@ at() { echo "$1 $(($2 + MENU))"; }
 FILE1_BUTTON=$(at 56 84)
 FILE2_BUTTON=$(at 152 84)
 SOURCE_BOX=$(at 336 25)
+TARGET_BOX=$(at 120 25)
 COPY_TO=$(at 160 48)
 APPEND_TO=$(at 60 48)
 
 prepare_program() {
     make_program_dir
     SOURCE_FILE="$WORK/notes.txt"
-    printf 'alpha one\r\nbeta two\r\nALPHA three\r\n' >"$SOURCE_FILE"
+    printf 'alpha one\r\nbeta two\r\nALPHA three\r\nalpha caf\351\r\nalpha x\342\200\251y\r\n' >"$SOURCE_FILE"
     printf 'RUMMIX32 settings\r\nDo_notShowTips\r\nFind_File01 = %s\r\nHelp_File01_Text= Notes\r\n' \
         "$SOURCE_FILE" >"$PROGRAM_DIR/RUMMIX.INI"
     TARGET="$PROGRAM_DIR/save.rmx"
@@ -83,8 +86,11 @@ main() {
     sleep 0.5
     screenshot "$PWD/e2e-files-search.png"
 
-    # The window holds the two matching lines; a transfer adds CR LF.
-    printf 'alpha one\r\nALPHA three\r\n\r\n' >"$WORK/once"
+    # The window holds the matching lines; a transfer writes their bytes
+    # as temp.rmx holds them and adds CR LF.
+    printf 'alpha one\r\nALPHA three\r\nalpha caf\351\r\nalpha x\342\200\251y\r\n' >"$WORK/found"
+    expect_same "temp.rmx" "$WORK/temp/temp.rmx" "$WORK/found"
+    printf '\r\n' | cat "$WORK/found" - >"$WORK/once"
     # shellcheck disable=SC2086
     click_at "$wid" $COPY_TO
     expect_same "Copy to" "$TARGET" "$WORK/once"
@@ -92,6 +98,25 @@ main() {
     click_at "$wid" $APPEND_TO
     cat "$WORK/once" "$WORK/once" >"$WORK/twice"
     expect_same "Append to" "$TARGET" "$WORK/twice"
+
+    # The SOURCE box onto the TARGET box, then Copy to: a message box, and
+    # the source keeps its lines.
+    cp "$SOURCE_FILE" "$WORK/source.before"
+    # shellcheck disable=SC2086
+    drag_source_to "$wid" $TARGET_BOX
+    sleep 0.5
+    # shellcheck disable=SC2086
+    click_at "$wid" $COPY_TO
+    local message
+    message=$(timeout 10 xdotool search --sync --onlyvisible --name '^RUMMIX$' | head -n1)
+    screenshot "$PWD/e2e-files-onto-source.png"
+    if [ -z "$message" ]; then
+        fail "no message after Copy to onto the source"
+    else
+        keys_to "$message" Return
+        sleep 0.5
+    fi
+    expect_same "the source after Copy to onto it" "$SOURCE_FILE" "$WORK/source.before"
 
     # The SOURCE box onto File2: the dialog, a help text, OK.
     cp "$PROGRAM_DIR/RUMMIX.INI" "$WORK/ini.before"

@@ -1,6 +1,8 @@
 // The file buttons, the SOURCE and TARGET boxes, the assignment dialog and
 // the right-press hints on the real main window, driven through the
 // recording desktop.
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,7 +14,10 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QUrl>
 #include <QtTest>
 #include <memory>
@@ -24,6 +29,7 @@
 #include "program_fixture.h"
 #include "files/file_features.h"
 #include "files/source_target.h"
+#include "search/search_controller.h"
 #include "test_form.h"
 #include "test_helpers.h"
 
@@ -75,6 +81,20 @@ struct Fixture : rummix::test::ProgramFixture {
         QCoreApplication::processEvents();
         return drop.isAccepted();
     }
+    // The source chosen with the source dialog, as a user picks it.
+    void choose_source(const QString& path) {
+        desktop.file_answers.push_back(path);
+        form().button(name::ReDef_SourceFile)->click();
+    }
+    // A search for term over the source, run to its end; false when it did not end.
+    bool search(const QString& term) {
+        box(name::find_text)->setText(term);
+        QSignalSpy ended(form().findChild<SearchController*>(QStringLiteral("SearchController")),
+                         &SearchController::run_ended);
+        form().button(name::Command4)->click();
+        return !ended.isEmpty() || ended.wait(5000);
+    }
+    QByteArray results_file() const { return read_file(root.path() + QStringLiteral("/temp.rmx")); }
     static QMimeData* urls(const QList<QUrl>& list) {
         auto* data = new QMimeData;
         data->setUrls(list);
@@ -109,6 +129,9 @@ private slots:
     void csvDetectionFromTheSourceBox();
     void targetDialogsAndTransfer();
     void transferFailures();
+    void transferRefusesTheSource();
+    void transferWritesTheResultsAsFound();
+    void transferAfterTheWindowWasEmptied();
 };
 
 void TestFileFeatures::hintsOnEveryControl() {
@@ -467,6 +490,119 @@ void TestFileFeatures::transferFailures() {
             f.form().button(c.item)->click();
         QCOMPARE(f.prompts(), QStringList{c.message});
     }
+}
+
+// The source file dragged onto the TARGET box, or named there by another
+// name: each transfer refuses, with a message, and the source keeps its lines.
+void TestFileFeatures::transferRefusesTheSource() {
+    Fixture f;
+    const QByteArray data("ann 123\r\nbob 456\r\n");
+    const QString source = f.file("data.txt");
+    write_file(source, data);
+    QVERIFY(QFile::link(source, f.file("alias.txt")));
+    QCOMPARE(::link(source.toLocal8Bit().constData(), f.file("hard.txt").toLocal8Bit().constData()), 0);
+    f.choose_source(source);
+    QVERIFY(f.search(QStringLiteral("ann")));
+    QCOMPARE(f.pad(), QStringLiteral("ann 123\n"));
+
+    QVERIFY(f.drop(f.box(name::Target_FileNameBox), box_drag_data(QLatin1String(name::FileBox_Name))));
+    for (const QString& target : {source, f.file("alias.txt"), f.file("hard.txt")}) {
+        f.box(name::Target_FileNameBox)->setText(target);
+        const QString refused = target + QStringLiteral(": input file is also the output\r\n");
+        struct Case {
+            const char* item;
+            bool menu;
+            QString message;
+        } cases[] = {
+            {name::Cpy2Trgt, false, refused},
+            {name::File_Copy, true, refused + QStringLiteral("MenuFileCopy2Traget")},
+            {name::Command8, false, refused + QStringLiteral(" Command8 - Append File Click")},
+            {name::File_Append, true, refused + QStringLiteral("in Module File_Append_Click")},
+        };
+        for (const Case& c : cases) {
+            f.desktop.messages.clear();
+            if (c.menu)
+                f.form().action(c.item)->trigger();
+            else
+                f.form().button(c.item)->click();
+            QCOMPARE(f.prompts(), QStringList{c.message});
+            QCOMPARE(read_file(source), data);
+        }
+    }
+    // Another target takes the results.
+    f.box(name::Target_FileNameBox)->setText(f.file("out.rmx"));
+    f.desktop.messages.clear();
+    f.form().button(name::Cpy2Trgt)->click();
+    QVERIFY(f.prompts().isEmpty());
+    QCOMPARE(read_file(f.file("out.rmx")), QByteArray("ann 123\r\n\r\n"));
+}
+
+// Copy to writes the bytes of the results as temp.rmx holds them (a
+// Windows-1252 line, U+2028 and U+2029 inside a line), and the window's text
+// as UTF-8 only where the user put it: a date stamp, a typed line.
+void TestFileFeatures::transferWritesTheResultsAsFound() {
+    Fixture f;
+    const QString source = f.file("mixed.txt");
+    write_file(source,
+               "caf\xE9 match \x93quoted\x94\r\n"
+               "plain match\r\n"
+               "skip\r\n"
+               "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c match\r\n"
+               "\xC3\xA9t\xC3\xA9 match\n");
+    f.choose_source(source);
+    QVERIFY(f.search(QStringLiteral("match")));
+    const QByteArray results = f.results_file();
+    QCOMPARE(results, QByteArray("caf\xE9 match \x93quoted\x94\r\nplain match\r\n"
+                                 "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c match\r\n\xC3\xA9t\xC3\xA9 match\r\n"));
+    const QString target = f.file("out.rmx");
+    f.box(name::Target_FileNameBox)->setText(target);
+    f.form().button(name::Cpy2Trgt)->click();
+    QCOMPARE(read_file(target), results + "\r\n");
+
+    // A stamp at the top and a line typed at the end are the window's text;
+    // the results between them keep their bytes.
+    f.form().action(name::Paste_TimeDate)->trigger();
+    QPlainTextEdit* pad = f.form().pad_text();
+    pad->moveCursor(QTextCursor::End);
+    QTest::keyClicks(pad, QStringLiteral("typed caf"));
+    QTest::sendKeyEvent(QTest::Click, pad, Qt::Key_Eacute, QStringLiteral("\u00E9"), Qt::NoModifier);
+    f.form().action(name::File_Copy)->trigger();
+    const QByteArray stamp = "Date: " + f.desktop.date.toUtf8() + " TimeStamped:   " + f.desktop.time.toUtf8() + "\r\n";
+    QCOMPARE(read_file(target), stamp + results + "typed caf\xC3\xA9\r\n");
+
+    // An edited line is the window's text; Clear All forgets the rest.
+    QTextCursor line(pad->document()->findBlockByNumber(1));
+    line.movePosition(QTextCursor::EndOfBlock);
+    line.insertText(QStringLiteral("!"));
+    f.form().action(name::File_Copy)->trigger();
+    QCOMPARE(read_file(target), stamp + "caf\xC3\xA9 match \xE2\x80\x9Cquoted\xE2\x80\x9D!\r\n" +
+                                    results.mid(results.indexOf("plain")) + "typed caf\xC3\xA9\r\n");
+    f.form().button(name::command1)->click();
+    pad->insertPlainText(QStringLiteral("caf\u00E9"));
+    f.form().action(name::File_Copy)->trigger();
+    QVERIFY(f.prompts().isEmpty());
+    QCOMPARE(read_file(target), QByteArray("caf\xC3\xA9\r\n"));
+}
+
+// Searching to the end empties the window whenever it fills: what it holds
+// at the end, the last results of temp.rmx, keeps its bytes.
+void TestFileFeatures::transferAfterTheWindowWasEmptied() {
+    Fixture f;
+    QByteArray lines;
+    for (int n = 0; n < 4000; ++n) lines += "caf\xE9 match " + QByteArray::number(n) + "\r\n";
+    write_file(f.file("big.txt"), lines);
+    f.choose_source(f.file("big.txt"));
+    f.form().action(name::SetNoPromptSearch)->trigger();
+    QVERIFY(f.search(QStringLiteral("match")));
+    QCOMPARE(f.results_file(), lines);
+    const QString target = f.file("out.rmx");
+    f.box(name::Target_FileNameBox)->setText(target);
+    f.form().button(name::Cpy2Trgt)->click();
+    const QByteArray written = read_file(target);
+    QVERIFY(written.size() < lines.size() / 2);
+    QVERIFY(written.endsWith("\r\n\r\n"));
+    QVERIFY(lines.endsWith(written.chopped(2)));
+    QVERIFY(lines.contains("\r\n" + written.chopped(2)));
 }
 
 QTEST_MAIN(TestFileFeatures)

@@ -3,6 +3,9 @@
 #include "base/file_write.h"
 #include "base/paths.h"
 #include "base/text.h"
+#include "search/out_file.h"
+#include "search/result_text.h"
+#include "search/search_run.h"
 
 namespace rummix::files {
 
@@ -37,9 +40,53 @@ std::string transfer_message(Transfer how, const Error& e) {
     return text;
 }
 
-Error transfer_results(Transfer how, const std::string& target_path, const std::string& window_text) {
+namespace {
+
+// Whether the paragraph text is what the origin's bytes show.
+bool shows(const ParagraphOrigin& origin, const std::string& text) {
+    std::string shown;
+    append_display_utf8(shown, origin.bytes);
+    return shown == text;
+}
+
+}  // namespace
+
+std::string window_bytes(const std::vector<WindowParagraph>& paragraphs) {
+    std::string out;
+    const ParagraphOrigin* carried = nullptr;  // an origin left above its paragraph
+    const ParagraphOrigin* before = nullptr;   // the origin the paragraph before was written from
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        const WindowParagraph& p = paragraphs[i];
+        const ParagraphOrigin* used = nullptr;
+        if (p.origin && shows(*p.origin, p.text))
+            used = p.origin;
+        else if (carried && shows(*carried, p.text))
+            used = carried;
+        if (p.origin && used != p.origin)
+            carried = p.origin;
+        else if (used)
+            carried = nullptr;
+        if (i > 0) {
+            const bool in_results_order = before && used && used->serial == before->serial + 1;
+            out += in_results_order ? before->after : std::string(CRLF);
+        }
+        out += used ? used->bytes : p.text;
+        before = used;
+    }
+    return out;
+}
+
+bool target_is_source(const std::string& source_path, const std::string& target_path) {
+    if (trim(source_path).empty()) return false;
+    return search::is_same_file(map_path(source_path), map_path(target_path));
+}
+
+Error transfer_results(Transfer how, const std::string& target_path, const std::string& source_path,
+                       const std::string& window_data) {
     if (trim(target_path).empty()) return Error::of(err::BadFileNameOrNumber);
-    const std::string data = window_text + std::string(CRLF);
+    if (target_is_source(source_path, target_path))
+        return Error{err::PathFileAccess, target_path + ": " + search::kSourceIsOutput};
+    const std::string data = window_data + std::string(CRLF);
     const std::string host = map_path(target_path);
     if (how == Transfer::CopyButton || how == Transfer::CopyMenu) return replace_file(host, data);
     return append_file(host, data);

@@ -2,8 +2,10 @@
 // Rules of the SOURCE and TARGET files that need no window: the file dialogs'
 // filter, the change rule of the SOURCE box, and moving the results window's
 // text to the target file with the messages of its failures.
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/state.h"
 #include "base/errors.h"
@@ -31,10 +33,45 @@ const char* transfer_location(Transfer how);
 // for the Copy to button) the location text.
 std::string transfer_message(Transfer how, const Error& e);
 
-// Copy: the target file holds window_text + CR LF afterwards, written beside
+// Where a paragraph of the results window came from, kept beside the window
+// for each paragraph that a search put there and whose text does not give
+// its bytes back (search/result_text.h): the bytes it shows, what ended it
+// in the results, and its number in the run of paragraphs the results made
+// (a paragraph that followed it there has the next number).
+struct ParagraphOrigin {
+    std::string bytes;
+    std::string after;
+    std::uint64_t serial = 0;
+};
+
+// A paragraph of the results window when the results are transferred: its
+// text as UTF-8, and the origin kept with it (nullptr for none).
+struct WindowParagraph {
+    std::string text;
+    const ParagraphOrigin* origin = nullptr;
+};
+
+// The bytes of the results window: the results as they were found, and the
+// window's own text (as UTF-8) where the user typed or pasted. A paragraph
+// is written as the bytes of an origin when its text is exactly what those
+// bytes show: its own origin, or else the one a paragraph above it carried
+// without showing it (splitting a paragraph, by Enter or a stamp at its
+// start, leaves the origin with the upper part). Paragraphs are joined by
+// CR LF, except that two paragraphs written from consecutive origins are
+// joined by what stood between them in the results.
+std::string window_bytes(const std::vector<WindowParagraph>& paragraphs);
+
+// Whether the target path names the source file: the same file under any
+// name (device and inode compared), or the same path when neither exists.
+bool target_is_source(const std::string& source_path, const std::string& target_path);
+
+// Copy: the target file holds window_data + CR LF afterwards, written beside
 // it and renamed over it, so a failure leaves the old file whole. Append:
-// window_text + CR LF added at its end (the file is made when missing); a
-// failure part-way cuts it back to its former length.
-Error transfer_results(Transfer how, const std::string& target_path, const std::string& window_text);
+// window_data + CR LF added at its end (the file is made when missing); a
+// failure part-way cuts it back to its former length. A target that is the
+// source file is refused before anything is written, with number 75 and
+// "<target path>: input file is also the output", as a search refuses it.
+Error transfer_results(Transfer how, const std::string& target_path, const std::string& source_path,
+                       const std::string& window_data);
 
 }  // namespace rummix::files

@@ -24,6 +24,7 @@
 #include "files/query_fileinfo.h"
 #include "files/source_target.h"
 #include "platform/desktop.h"
+#include "results/window_origins.h"
 
 namespace rummix {
 
@@ -273,9 +274,8 @@ private:
 
     void transfer(files::Transfer how) {
         state_.location_text = files::transfer_location(how);
-        QString text = form_.pad_text()->document()->toRawText();
-        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-        const Error e = files::transfer_results(how, state_.target_path, program_text(text));
+        const Error e = files::transfer_results(how, state_.target_path, state_.source_path,
+                                                results_window_bytes(*form_.pad_text()->document()));
         if (!e) return;
         if (how == files::Transfer::CopyButton) desktop_.set_busy_pointer(false);
         desktop_.message_box(q(files::transfer_message(how, e)));

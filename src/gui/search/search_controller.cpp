@@ -15,6 +15,7 @@
 #include "base/day_clock.h"
 #include "base/errors.h"
 #include "platform/desktop.h"
+#include "results/window_origins.h"
 #include "search/display_text.h"
 #include "search/err_prompt.h"
 #include "search/overflow_warn.h"
@@ -94,11 +95,9 @@ public:
             cleared_ = false;
         }
         if (!pending_.empty()) {
-            utf8_.clear();
-            append_display_utf8(utf8_, pending_);
-            pending_.clear();
             QTextCursor cursor = c_.pad_->textCursor();
-            cursor.insertText(qs(utf8_));
+            insert_results(cursor, pending_);
+            pending_.clear();
             c_.pad_->setTextCursor(cursor);
         }
         if (!blank_notes_.empty()) {
@@ -118,7 +117,6 @@ public:
 private:
     SearchController& c_;
     std::string pending_;
-    std::string utf8_;
     std::string blank_notes_;
     search::Status status_;
     bool has_status_ = false;
