@@ -5,6 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./setup.sh
 cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUMMIX_TESTS=OFF >/dev/null
-cmake --build build-deb --target rummix rummix-find rummix_man_page
+cmake --build build-deb --target rummix rummix-find rummix_gzipped_docs
 (cd build-deb && cpack -G DEB)
 ls -1 build-deb/rummix_*.deb

@@ -10,6 +10,10 @@ int main(int argc, char** argv) {
     // a re-read of the configuration closes the main window and opens it again.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(rummix::program_icon());
+    // The installed desktop entry, org.rummix.Rummix.desktop: under Wayland
+    // its name is the window's application id, which lets the desktop show
+    // the entry's name and icon for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.rummix.Rummix"));
     rummix::QtDesktop desktop;
     rummix::Application rummix_app(desktop);
     if (!rummix_app.start()) return 0;

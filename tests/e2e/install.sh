@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The installed program: install the build into a temporary prefix, check
-# the desktop entry, icons and manual page, then start the installed rummix
-# under Xvfb with a fresh home directory. The first start must make
-# ~/.config/rummix and seed it with the shipped files; a setting stored there
-# (the CSV spacing, through its Save Setting button) must still be in force
-# after a restart, as the results of a Comma Delimited search show.
+# the desktop entry, icons, manual pages and AppStream metadata, build the
+# Debian package from the same tree and have lintian check it, then start
+# the installed rummix under Xvfb with a fresh home directory. The first
+# start must make ~/.config/rummix and seed it with the shipped files; a
+# setting stored there (the CSV spacing, through its Save Setting button)
+# must still be in force after a restart, as the results of a Comma
+# Delimited search show.
 #
 #   bash install.sh <cmake> <build directory> <source directory>
 #
@@ -15,6 +17,7 @@ CMAKE=${1:?path to cmake}
 BUILD=${2:?build directory}
 SOURCE=${3:?source directory}
 CAPTION='^RUMMIX32 Rev 3\.19 $'
+APP_ID=org.rummix.Rummix
 
 WORK=$(mktemp -d /tmp/rummix-install-XXXXXX)
 . "$(dirname "$0")/lib.sh"
@@ -28,9 +31,11 @@ install_into_prefix() {
     "$CMAKE" --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 ||
         { fail "cmake --install failed"; cat "$WORK/install.log"; return 1; }
     local f
-    for f in bin/rummix bin/rummix-find share/applications/rummix.desktop \
-             share/icons/hicolor/scalable/apps/rummix.svg share/icons/hicolor/48x48/apps/rummix.png \
-             share/man/man1/rummix-find.1.gz; do
+    for f in bin/rummix bin/rummix-find share/applications/$APP_ID.desktop \
+             share/icons/hicolor/scalable/apps/$APP_ID.svg share/icons/hicolor/48x48/apps/$APP_ID.png \
+             share/icons/hicolor/128x128/apps/$APP_ID.png share/metainfo/$APP_ID.metainfo.xml \
+             share/man/man1/rummix.1.gz share/man/man1/rummix-find.1.gz \
+             share/doc/rummix/copyright share/doc/rummix/changelog.gz; do
         [ -f "$PREFIX/$f" ] || fail "not installed: $f"
     done
     for f in "$SOURCE"/dist/*; do
@@ -40,22 +45,22 @@ install_into_prefix() {
 }
 
 check_desktop_entry() {
-    local entry="$PREFIX/share/applications/rummix.desktop"
+    local entry="$PREFIX/share/applications/$APP_ID.desktop"
     desktop-file-validate "$entry" || fail "desktop-file-validate refuses $entry"
     grep -qx 'Exec=rummix %f' "$entry" || fail "desktop entry: Exec is not 'rummix %f'"
-    grep -qx 'Icon=rummix' "$entry" || fail "desktop entry: Icon is not rummix"
+    grep -qx "Icon=$APP_ID" "$entry" || fail "desktop entry: Icon is not $APP_ID"
     grep -q '^MimeType=.*text/plain;' "$entry" && grep -q '^MimeType=.*text/csv;' "$entry" ||
         fail "desktop entry: no MIME types for plain text and CSV"
     # The PNG's IHDR chunk holds its width and height, 4 bytes each, at byte 16.
     local size
-    size=$(od -An -tx1 -j16 -N8 "$PREFIX/share/icons/hicolor/48x48/apps/rummix.png" | tr -d ' \n')
+    size=$(od -An -tx1 -j16 -N8 "$PREFIX/share/icons/hicolor/48x48/apps/$APP_ID.png" | tr -d ' \n')
     [ "$size" = 0000003000000030 ] || fail "48x48 icon is not 48 by 48 px ($size)"
 }
 
-# Every long option of rummix-find --help has its entry in the manual page,
-# and the manual page names no option that --help does not; groff reads the
-# page without a warning.
-check_manual_page() {
+# Every long option of rummix-find --help has its entry in its manual page,
+# and the manual page names no option that --help does not; groff reads both
+# manual pages without a warning.
+check_manual_pages() {
     local page="$WORK/rummix-find.1"
     zcat "$PREFIX/share/man/man1/rummix-find.1.gz" >"$page" || { fail "manual page unreadable"; return 1; }
     "$PREFIX/bin/rummix-find" --help | grep -o -- '--[a-z][a-z-]*' | sort -u >"$WORK/help.opts"
@@ -68,9 +73,42 @@ check_manual_page() {
         fail "options of --help (<) and of the manual page (>) differ"
         cat "$WORK/opts.diff"
     fi
-    local warnings
-    warnings=$(groff -t -man -ww -z "$page" 2>&1)
-    [ -z "$warnings" ] || fail "groff warns about the manual page: $warnings"
+    local name warnings
+    for name in rummix rummix-find; do
+        warnings=$(zcat "$PREFIX/share/man/man1/$name.1.gz" | groff -t -man -ww -z 2>&1)
+        [ -z "$warnings" ] || fail "groff warns about $name(1): $warnings"
+    done
+}
+
+# The AppStream metadata is valid and belongs to the installed desktop entry
+# (validate-tree checks each metainfo file as 'appstreamcli validate' does,
+# and that the desktop entry it names is installed). Its newest release, the
+# newest entry of the changelog and the program's version are the same.
+check_appstream() {
+    appstreamcli validate-tree --no-net "$PREFIX" >"$WORK/appstream.log" 2>&1 ||
+        { fail "appstreamcli refuses the metadata"; cat "$WORK/appstream.log"; }
+    local program metainfo changelog
+    program=$("$PREFIX/bin/rummix-find" --version | awk '{ print $2 }')
+    metainfo=$(grep -o -m1 '<release version="[^"]*"' "$PREFIX/share/metainfo/$APP_ID.metainfo.xml" | cut -d'"' -f2)
+    changelog=$(zcat "$PREFIX/share/doc/rummix/changelog.gz" | sed -n '1s/^rummix (\([^)]*\)).*/\1/p')
+    [ "$metainfo" = "$program" ] && [ "$changelog" = "$program" ] ||
+        fail "versions differ: program '$program', metainfo '$metainfo', changelog '$changelog'"
+}
+
+# The Debian package built from this tree gives lintian nothing to warn about.
+check_debian_package() {
+    local cpack
+    cpack="$(dirname "$CMAKE")/cpack"
+    "$cpack" -G DEB --config "$BUILD/CPackConfig.cmake" -B "$WORK/deb" >"$WORK/cpack.log" 2>&1 ||
+        { fail "cpack could not build the package"; cat "$WORK/cpack.log"; return 1; }
+    local deb
+    deb=$(ls "$WORK"/deb/rummix_*.deb)
+    if lintian --fail-on error,warning "$deb" >"$WORK/lintian.log" 2>&1; then
+        log "lintian passes $(basename "$deb")"
+    else
+        fail "lintian finds errors or warnings in $(basename "$deb")"
+        cat "$WORK/lintian.log"
+    fi
 }
 
 start_installed() {
@@ -157,7 +195,9 @@ second_start() {
 main() {
     install_into_prefix || return 1
     check_desktop_entry
-    check_manual_page
+    check_manual_pages
+    check_appstream
+    check_debian_package
     mkdir -p "$USER_HOME"
     start_x_server || return 1
     first_start || return 1
