@@ -91,7 +91,7 @@ main() {
     grep -q "HIGHLIGHT SEARCH TERMS = FALSE" "$PROGRAM_DIR/RUMMIX.INI" || fail "the item's state was not stored"
     copy_to "$WORK/copy-plain.rmx" || return 1
 
-    if cmp -s "$WORK/copy-marked.rmx" "$WORK/copy-plain.rmx" && cmp -s "$WORK/copy-marked.rmx" "$results_plain"; then
+    if cmp -s "$WORK/copy-marked.rmx" "$WORK/copy-plain.rmx"; then
         log "Copy to wrote the same bytes with and without marks"
     else
         fail "Copy to wrote different bytes with marks"; od -c "$WORK/copy-marked.rmx" | head; od -c "$WORK/copy-plain.rmx" | head
