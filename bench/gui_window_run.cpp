@@ -9,6 +9,7 @@
 // The last argument turns the marking of the search terms on (the default)
 // or off. Prints "window_seconds S", "longest_gap_ms G", "stop_ms T",
 // "full_window_insert_ms I", "marks_off_ms F" and "marks_on_ms N".
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -50,6 +51,10 @@ struct Form : QWidget {
         fast = static_cast<QPushButton*>(add(new QPushButton(QStringLiteral("Fast")), "FastMode"));
         add(new QPlainTextEdit, "Status_Bar")->hide();
         pad = static_cast<QPlainTextEdit*>(add(new QPlainTextEdit, "Pad_text"));
+        for (const char* item : {"SetNoPromptSearch", "Set_PromptSearch"}) {
+            auto* action = new QAction(this);
+            action->setObjectName(QString::fromLatin1(item));
+        }
         auto* bar = static_cast<QStatusBar*>(add(new QStatusBar, "StatusBar1"));
         for (int i = 1; i <= 8; ++i) {
             auto* panel = new QLabel;
