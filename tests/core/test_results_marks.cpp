@@ -57,7 +57,8 @@ std::vector<MarkRange> marks(TermMarks& m, std::u16string_view line) {
 
 std::string show(const std::vector<MarkRange>& v) {
     std::string s;
-    for (const MarkRange& r : v) s += "[" + std::to_string(r.start) + "," + std::to_string(r.start + r.length) + ")";
+    for (const MarkRange& r : v)
+        s += "[" + std::to_string(r.start) + "," + std::to_string(r.start + r.length) + ")";
     return s;
 }
 
@@ -78,12 +79,12 @@ TEST(ResultsMarks, MarkedExactlyWhereTheMatchTestFindsTheTerm) {
         {"catalogue", " cat ", false},
         {"caf\xE9 au lait", "CAF\xC3\x89", true},           // Windows-1252 é, term typed in UTF-8
         {"caf\xC3\xA9 au lait", "CAF\xC3\x89", true},       // UTF-8 é
-        {"na\xEF" "ve \xFF", "\xC5\xB8", true},             // Windows-1252 ÿ, term Ÿ
-        {"stra\xC3\x9F" "e", "STRASSE", false},             // ß stays one letter
+        {"na\xEFve \xFF", "\xC5\xB8", true},                // Windows-1252 ÿ, term Ÿ
+        {"stra\303\237e", "STRASSE", false},                // ß stays one letter
         {"\xC5\xBFun", "SUN", true},                        // long s upper-cases to S
         {"\xC4\xB1n", "IN", true},                          // dotless i upper-cases to I
         {"\xCF\x82", "\xCE\xA3", true},                     // final sigma
-        {"\xE2\x84\xAA" "elvin", "kelvin", false},          // the Kelvin sign is its own upper case
+        {"\342\204\252elvin", "kelvin", false},             // the Kelvin sign is its own upper case
         {"x\xF0\x90\x90\xA8y", "\xF0\x90\x90\x80Y", true},  // outside the basic plane
         {"\xC3(", "\xC3\xA3(", true},                       // an invalid line read as Windows-1252
         {"tab\there", "B\tH", true},
@@ -107,16 +108,16 @@ TEST(ResultsMarks, RangesOfOneLine) {
         std::u16string line;
         std::string want;
     } cases[] = {
-        {{u"ana"}, u"bANANa", "[1,6)"},                        // overlapping occurrences join
+        {{u"ana"}, u"bANANa", "[1,6)"},  // overlapping occurrences join
         {{u"aa"}, u"aaaa", "[0,4)"},
-        {{u"app", u"ple"}, u"an apple", "[3,8)"},              // two terms overlapping
-        {{u"ap", u"pl"}, u"apple", "[0,4)"},                   // touching ranges join
+        {{u"app", u"ple"}, u"an apple", "[3,8)"},  // two terms overlapping
+        {{u"ap", u"pl"}, u"apple", "[0,4)"},       // touching ranges join
         {{u"ab", u"cd"}, u"ab-cd ab", "[0,2)[3,5)[6,8)"},
         {{u"a b"}, u"a b ab a  b", "[0,3)"},                   // blanks count
         {{u"\U00010400"}, u"x\U00010428\U00010428", "[1,5)"},  // code units, pairs whole
         {{u"é"}, u"ÉCOLE école", "[0,1)[6,7)"},
-        {{u"", u"x"}, u"xx", "[0,2)"},                         // an empty term marks nothing
-        {{u"line\nbreak"}, u"line", ""},                       // a term with a line break never fits a line
+        {{u"", u"x"}, u"xx", "[0,2)"},    // an empty term marks nothing
+        {{u"line\nbreak"}, u"line", ""},  // a term with a line break never fits a line
         {{u"abc"}, u"ab", ""},
     };
     for (Case& c : cases) {
@@ -165,7 +166,8 @@ TEST(ResultsMarks, MarkColourReadableAndDistinct) {
     for (std::uint32_t b : kBackgroundItems) backgrounds.push_back(b);
     for (std::uint32_t b : backgrounds) {
         double d = 0;
-        for (int shift : {0, 8, 16}) d += std::pow(channel(b, shift) - channel(results::kMarkBackground, shift), 2);
+        for (int shift : {0, 8, 16})
+            d += std::pow(channel(b, shift) - channel(results::kMarkBackground, shift), 2);
         EXPECT_GE(std::sqrt(d), 150) << std::hex << b;
     }
 }

@@ -60,7 +60,10 @@ struct Window : AppFixture {
         for (QTextBlock b = pad->document()->begin(); b.isValid(); b = b.next())
             for (const QTextLayout::FormatRange& r : b.layout()->formats())
                 if (r.format.background().color() == mark)
-                    out += QStringLiteral("%1:[%2,%3) ").arg(b.blockNumber()).arg(r.start).arg(r.start + r.length);
+                    out += QStringLiteral("%1:[%2,%3) ")
+                               .arg(b.blockNumber())
+                               .arg(r.start)
+                               .arg(r.start + r.length);
         return out.trimmed();
     }
     QByteArray ini() const {
@@ -84,7 +87,8 @@ void TestTermMarks::marksFollowResultsAndEdits() {
     Window w;
     QVERIFY(w.open());
     const QString path = w.source(
-        "Apple pie with pineapple\r\nno fruit here\r\nbANANa pie\r\nban\xC3\xA1na\r\ncaf\xE9 pie\r\nmust not appear: PIE\r\n");
+        "Apple pie with pineapple\r\nno fruit here\r\nbANANa pie\r\nban\xC3\xA1na\r\ncaf\xE9 pie\r\nmust not "
+        "appear: PIE\r\n");
     w.set_terms(QStringLiteral("pie"), QStringLiteral(""), QStringLiteral("appear"));
     QVERIFY(w.search(path));
     QCOMPARE(w.pad->toPlainText(), QStringLiteral("Apple pie with pineapple\nbANANa pie\ncafé pie\n"));

@@ -53,7 +53,8 @@ void TermMarks::find(std::u16string_view line, std::vector<MarkRange>& out) {
     // Each term's occurrences come in order already; with several terms the
     // lists are interleaved.
     if (terms_.size() > 1)
-        std::sort(found_.begin(), found_.end(), [](const MarkRange& a, const MarkRange& b) { return a.start < b.start; });
+        std::sort(found_.begin(), found_.end(),
+                  [](const MarkRange& a, const MarkRange& b) { return a.start < b.start; });
     MarkRange cur = found_.front();
     for (std::size_t i = 1; i < found_.size(); ++i) {
         const MarkRange& r = found_[i];

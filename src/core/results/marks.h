@@ -10,9 +10,9 @@
 // Texts are the window's own characters (UTF-16 code units, as in find.h),
 // so every range is a place in the window's line as it stands.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
-#include <string>
 
 namespace rummix::results {
 

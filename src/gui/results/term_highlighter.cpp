@@ -19,7 +19,8 @@ std::u16string units(const std::string& utf8) { return QString::fromStdString(ut
 
 }  // namespace
 
-TermHighlighter::TermHighlighter(QPlainTextEdit* pad) : QSyntaxHighlighter(static_cast<QObject*>(pad)), pad_(pad) {
+TermHighlighter::TermHighlighter(QPlainTextEdit* pad)
+    : QSyntaxHighlighter(static_cast<QObject*>(pad)), pad_(pad) {
     setObjectName(QStringLiteral("TermHighlighter"));
     format_.setBackground(colour_from_bgr(results::kMarkBackground));
 }
@@ -29,7 +30,9 @@ void TermHighlighter::set_terms(const std::vector<std::u16string>& terms) {
     refresh();
 }
 
-void TermHighlighter::take_terms(const search::Terms& t) { set_terms({units(t.find), units(t.and1), units(t.and2)}); }
+void TermHighlighter::take_terms(const search::Terms& t) {
+    set_terms({units(t.find), units(t.and1), units(t.and2)});
+}
 
 void TermHighlighter::set_on(bool on) {
     on_ = on;
@@ -46,7 +49,8 @@ void TermHighlighter::refresh() {
 }
 
 void TermHighlighter::highlightBlock(const QString& text) {
-    marks_.find(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())),
+    marks_.find(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                    static_cast<std::size_t>(text.size())),
                 ranges_);
     for (const results::MarkRange& r : ranges_)
         setFormat(static_cast<int>(r.start), static_cast<int>(r.length), format_);
