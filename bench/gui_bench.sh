@@ -2,7 +2,9 @@
 # The window's timing of a search: the main window's search controller on the
 # offscreen platform, Fast mode, search to end, from GO to the end of the run;
 # the longest time its event loop went without serving a 1 ms timer; and how
-# long a STOP click waits. Run by bench/run.sh, which sets:
+# long a STOP click waits; all with the search terms marked in the results
+# window and without, and what a full shown window of marks costs. Run by
+# bench/run.sh, which sets:
 #   BENCH_BUILD_DIR     Release build directory (rummix_gui is built there)
 #   BENCH_CORPUS        the file to search
 #   BENCH_TERM          the FIND term
@@ -29,14 +31,22 @@ if [ ! -x "$exe" ] || [ "$here/gui_window_run.cpp" -nt "$exe" ] || [ "$build/lib
     $(pkg-config --libs Qt6Widgets Qt6PrintSupport)
 fi
 
-res=$(QT_QPA_PLATFORM=offscreen "$exe" "$corpus" "$term" "$runs" 2>/dev/null)
-win=$(awk '$1 == "window_seconds" { print $2 }' <<<"$res")
-gap=$(awk '$1 == "longest_gap_ms" { print $2 }' <<<"$res")
-stop=$(awk '$1 == "stop_ms" { print $2 }' <<<"$res")
-ratio=$(awk -v a="$win" -v b="$find_s" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
 verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v != "-" && v <= t ? "ok" : "MISSED") }'; }
 
-echo "main window, Fast mode, search to end, FIND $term:"
-printf '  GO to end            %8s s   %s x rummix-find (target 1.5: %s)\n' "$win" "$ratio" "$(verdict "$ratio" 1.5)"
-printf '  longest event gap    %8s ms  (target 50: %s)\n' "$gap" "$(verdict "$gap" 50)"
-printf '  STOP until ended     %8s ms  (target 100: %s)\n' "$stop" "$(verdict "$stop" 100)"
+for marks in on off; do
+  res=$(QT_QPA_PLATFORM=offscreen "$exe" "$corpus" "$term" "$runs" "$marks" 2>/dev/null)
+  val() { awk -v k="$1" '$1 == k { print $2 }' <<<"$res"; }
+  win=$(val window_seconds)
+  gap=$(val longest_gap_ms)
+  stop=$(val stop_ms)
+  ratio=$(awk -v a="$win" -v b="$find_s" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
+
+  echo "main window, Fast mode, search to end, FIND $term, marks $marks:"
+  printf '  GO to end            %8s s   %s x rummix-find (target 1.5: %s)\n' "$win" "$ratio" "$(verdict "$ratio" 1.5)"
+  printf '  longest event gap    %8s ms  (target 50: %s)\n' "$gap" "$(verdict "$gap" 50)"
+  printf '  STOP until ended     %8s ms  (target 100: %s)\n' "$stop" "$(verdict "$stop" 100)"
+  printf '  full window of 65535 characters, shown, marks %s:\n' "$marks"
+  printf '    put in             %8s ms  (target 50: %s)\n' "$(val full_window_insert_ms)" "$(verdict "$(val full_window_insert_ms)" 50)"
+  printf '    marks off          %8s ms  (target 50: %s)\n' "$(val marks_off_ms)" "$(verdict "$(val marks_off_ms)" 50)"
+  printf '    marks on           %8s ms  (target 50: %s)\n' "$(val marks_on_ms)" "$(verdict "$(val marks_on_ms)" 50)"
+done

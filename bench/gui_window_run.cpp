@@ -1,10 +1,15 @@
 // Times one search in the main window's search controller on the offscreen
 // platform: Fast mode, search to end (no dialog), from GO to the end of the
 // run, and the longest time the event loop went without serving a 1 ms timer.
-// Also measures how long a STOP click waits before the run has ended.
+// Also measures how long a STOP click waits before the run has ended, and,
+// with the results window shown, what a full window (65,535 characters) of
+// marked terms costs: putting it in, and turning the marks off and on.
 //
-//   gui_window_run CORPUS TERM [RUNS]
-// Prints "window_seconds S", "longest_gap_ms G" and "stop_ms T".
+//   gui_window_run CORPUS TERM [RUNS] [on|off]
+// The last argument turns the marking of the search terms on (the default)
+// or off. Prints "window_seconds S", "longest_gap_ms G", "stop_ms T",
+// "full_window_insert_ms I", "marks_off_ms F" and "marks_on_ms N".
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -17,9 +22,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <string>
 
 #include "app/state.h"
 #include "platform/qt_desktop.h"
+#include "results/term_highlighter.h"
 #include "search/search_controller.h"
 
 namespace {
@@ -28,6 +35,7 @@ struct Form : QWidget {
     QLineEdit* find;
     QPushButton* go;
     QPushButton* fast;
+    QPlainTextEdit* pad;
     Form() {
         auto* layout = new QVBoxLayout(this);
         auto add = [&](QWidget* w, const char* name) {
@@ -42,7 +50,11 @@ struct Form : QWidget {
         go = static_cast<QPushButton*>(add(new QPushButton(QStringLiteral("GO")), "Command4"));
         fast = static_cast<QPushButton*>(add(new QPushButton(QStringLiteral("Fast")), "FastMode"));
         add(new QPlainTextEdit, "Status_Bar")->hide();
-        add(new QPlainTextEdit, "Pad_text");
+        pad = static_cast<QPlainTextEdit*>(add(new QPlainTextEdit, "Pad_text"));
+        for (const char* item : {"SetNoPromptSearch", "Set_PromptSearch"}) {
+            auto* action = new QAction(this);
+            action->setObjectName(QString::fromLatin1(item));
+        }
         auto* bar = static_cast<QStatusBar*>(add(new QStatusBar, "StatusBar1"));
         for (int i = 1; i <= 8; ++i) {
             auto* panel = new QLabel;
@@ -57,7 +69,7 @@ struct Form : QWidget {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: gui_window_run CORPUS TERM [RUNS]\n");
+        std::fprintf(stderr, "usage: gui_window_run CORPUS TERM [RUNS] [on|off]\n");
         return 2;
     }
     const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
@@ -72,6 +84,9 @@ int main(int argc, char** argv) {
     form.show();
     auto* search = new rummix::SearchController(&form, state, desktop);
     form.find->setText(QString::fromLocal8Bit(argv[2]));
+    auto* marks = new rummix::TermHighlighter(form.pad);
+    marks->set_on(!(argc > 4 && std::string(argv[4]) == "off"));
+    QObject::connect(search, &rummix::SearchController::run_started, marks, &rummix::TermHighlighter::take_terms);
 
     QElapsedTimer clock;
     qint64 last_tick = 0, longest_gap = 0;
@@ -113,6 +128,27 @@ int main(int argc, char** argv) {
         form.go->click();
         loop.exec();
     }
+    // A full window of marks, shown: lines of the term and a blank, 65,535
+    // characters in all (each line break counts two).
+    QString line;
+    while (line.size() < 100) line += form.find->text() + QLatin1Char(' ');
+    QString full;
+    while (full.size() + line.size() + 2 <= 65535) full += line + QLatin1Char('\n');
+    const bool on = marks->is_on();
+    auto timed = [&](auto&& action) {
+        QElapsedTimer t;
+        t.start();
+        action();
+        form.pad->viewport()->repaint();
+        QCoreApplication::processEvents();
+        return t.nsecsElapsed() / 1e6;
+    };
+    const double insert_ms = timed([&] { form.pad->setPlainText(full); });
+    const double off_ms = timed([&] { marks->set_on(false); });
+    const double on_ms = timed([&] { marks->set_on(true); });
+    marks->set_on(on);
+
     std::printf("window_seconds %.3f\nlongest_gap_ms %.1f\nstop_ms %.1f\n", best, longest_gap / 1e6, stop_ms);
+    std::printf("full_window_insert_ms %.1f\nmarks_off_ms %.1f\nmarks_on_ms %.1f\n", insert_ms, off_ms, on_ms);
     return 0;
 }

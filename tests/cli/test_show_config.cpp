@@ -24,6 +24,7 @@ TEST(ShowConfig, PrintsTheSettingsInForceAndTheNotesOnStderr) {
                                     "webbrowser = /usr/bin/browser\r\n"
                                     "CSV RECORD SPACING = 0\r\n"
                                     "SEARCHENGINE_YAHOO = FALSE\r\n"
+                                    "Highlight Search Terms = False\r\n"
                                     "Help_File07_Text= Prices for Spring\r\n"
                                     "SET TEMP = SYSTEM\r\n");
     auto o = find({"--show-config", ini});
@@ -31,8 +32,8 @@ TEST(ShowConfig, PrintsTheSettingsInForceAndTheNotesOnStderr) {
     EXPECT_EQ(o.out.rfind("DEFAULT_FONT = COURIER NEW\n", 0), 0u);
     for (const char* line : {"WEBBROWSER = /USR/BIN/BROWSER", "CSV RECORD SPACING = 5", "DEFAULT_FONT_SIZE = ",
                              "SEARCHENGINE_YAHOO = FALSE", "SEARCHENGINE_LYCOS = TRUE",
-                             "HELP_FILE07_TEXT = Prices for Spring", "SET TEMP = /TMP/SYS-TEMP",
-                             "FIND_FILE40 = File40", "HEADER_FILE40 = "})
+                             "HIGHLIGHT SEARCH TERMS = FALSE", "HELP_FILE07_TEXT = Prices for Spring",
+                             "SET TEMP = /TMP/SYS-TEMP", "FIND_FILE40 = File40", "HEADER_FILE40 = "})
         EXPECT_TRUE(has_line(o.out, line)) << line;
     EXPECT_EQ(o.err,
               "CSV RECORD SPACING value was either zero or indeterminate in rummix.ini. The value will be "

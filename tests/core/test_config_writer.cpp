@@ -84,6 +84,7 @@ TEST(ConfigWriter, EveryWriterRoundTrips) {
         csv_spacing_line("7"),
         sentence_extension_line("TXT"),
         auto_detect_line(true),
+        highlight_terms_line(false),
         winword_line("C:\\OFFICE\\WORD.EXE"),
         excel_line("C:\\OFFICE\\XL.EXE"),
         webbrowser_line("C:\\NET\\BROWSE.EXE"),
@@ -105,6 +106,7 @@ TEST(ConfigWriter, EveryWriterRoundTrips) {
     EXPECT_EQ(s.csv_spacing, 7);
     EXPECT_EQ(s.sentence_extension, "TXT");
     EXPECT_TRUE(s.auto_detect);
+    EXPECT_FALSE(s.highlight_terms);
     EXPECT_EQ(s.word_path, "C:\\OFFICE\\WORD.EXE");
     EXPECT_EQ(s.excel_path, "C:\\OFFICE\\XL.EXE");
     EXPECT_EQ(s.browser_path, "C:\\NET\\BROWSE.EXE");
@@ -116,13 +118,14 @@ TEST(ConfigWriter, EveryWriterRoundTrips) {
 
     // The flag writers that turn things back on, and a second assignment without a header:
     // the later path wins and the earlier header stays in force.
-    ASSERT_FALSE(append_config(d.root, {do_show_tips_line(), auto_detect_line(false)}));
+    ASSERT_FALSE(append_config(d.root, {do_show_tips_line(), auto_detect_line(false), highlight_terms_line(true)}));
     r = Update_ButtonKeys(d.root, "07", "c:\\other.txt", "", "NO", "IGNORED");
     EXPECT_TRUE(r.written);
     Settings again;
     load(config_path(d.root), again, "");
     EXPECT_TRUE(again.show_tips);
     EXPECT_FALSE(again.auto_detect);
+    EXPECT_TRUE(again.highlight_terms);
     EXPECT_EQ(again.buttons[6].path, "c:\\other.txt");
     EXPECT_EQ(again.buttons[6].help, "");
     EXPECT_EQ(again.buttons[6].header, "NAME  STREET");
@@ -249,12 +252,12 @@ TEST(ConfigShow, OrderAndValues) {
               "EXCEL = \n"))
         << text.substr(0, 200);
     for (const char* line : {"\nSCREEN_LEFTEDGE = 10\nFILE EXTENSION AUTO DETECT MODE = FALSE\n"
-                             "SEARCHENGINE_THUNDERSTONE = TRUE\nSEARCHENGINE_LYCOS = FALSE\n",
+                             "HIGHLIGHT SEARCH TERMS = TRUE\nSEARCHENGINE_THUNDERSTONE = TRUE\nSEARCHENGINE_LYCOS = FALSE\n",
                              "\nSEARCHENGINE_WEBCRAWLER = TRUE\nSET TEMP = \nFIND_FILE01 = File01\n",
                              "\nFIND_FILE40 = File40\nHELP_FILE01_TEXT = This is key",
                              "\nHEADER_FILE39 = \nHEADER_FILE40 =  ID\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 23 + 3 * 40);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 24 + 3 * 40);
     EXPECT_TRUE(text.ends_with("HEADER_FILE40 =  ID\n"));
 
     s.font_size.reset();

@@ -270,7 +270,7 @@ void TestMainWindow::menuBarHoldsEveryItem() {
         name::Paste_Text, name::Paste_TimeDate, name::mnuPasteTimeDateSource, name::Sel_All,
         name::mnuFontSize5, name::mnuFontSize6, name::mnuFontSize85, name::mnuFontSize10, name::mnuFontSize12,
         name::mnuFontSize14, name::mnuFontSize16, name::mnuFontArial, name::mnuFontCourier,
-        name::mnuFontTimes, name::Text_Find, name::AlsoFind_text2, name::AlsoFind_text3, name::Text_FindNext,
+        name::mnuFontTimes, name::mnuHighlightTerms, name::Text_Find, name::AlsoFind_text2, name::AlsoFind_text3, name::Text_FindNext,
         name::SetNoPromptSearch, name::Set_PromptSearch, name::Option_TipsShow, name::OptionShowTips,
         name::definebrowser, name::Option_Endings, name::mnuBackBlue, name::mnuBackGreen, name::mnuBackOrange,
         name::mnuBackYellow, name::DefineWebSearchOptions, name::Preference_Define_WhereIs_Winword,
@@ -299,7 +299,7 @@ void TestMainWindow::menuBarHoldsEveryItem() {
                          "mnuDefineTempDir", "mnuEditIni", "mnuExit", "mnuExitTop", "mnuFontArial",
                          "mnuFontCourier", "mnuFontSize10", "mnuFontSize12", "mnuFontSize14",
                          "mnuFontSize16", "mnuFontSize5", "mnuFontSize6", "mnuFontSize85",
-                         "mnuFontTimes", "mnuMakeDirectory", "mnuPasteTimeDateSource",
+                         "mnuFontTimes", "mnuHighlightTerms", "mnuMakeDirectory", "mnuPasteTimeDateSource",
                          "mnuReReadIni", "mnuScreenPercent"};
     // Help and tips.
     for (const help::MenuTopic& t : help::kMenuTopics) expected << t.item;

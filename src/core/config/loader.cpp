@@ -149,6 +149,10 @@ private:
             if (l.has("TRUE")) s_.auto_detect = true;
             if (l.has("FALSE")) s_.auto_detect = false;
         }
+        if (l.has("HIGHLIGHT SEARCH TERMS")) {
+            if (l.has("TRUE")) s_.highlight_terms = true;
+            if (l.has("FALSE")) s_.highlight_terms = false;
+        }
         static const char* engine_keys[EngineCount] = {
             "SEARCHENGINE_THUNDERSTONE", "SEARCHENGINE_LYCOS",     "SEARCHENGINE_DOGPILE",
             "SEARCHENGINE_YAHOO",        "SEARCHENGINE_ALTAVISTA", "SEARCHENGINE_GO2NET",

@@ -47,6 +47,7 @@ struct Settings {
     int screen_top = 10;                         // twips
     int screen_left = 10;                        // twips
     bool auto_detect = false;
+    bool highlight_terms = true;                 // the results window marks the search terms
     std::array<bool, EngineCount> engines{true, true, true, true, true, true, true};
     // Each engine's search host and each page's address, as configured (letter
     // case kept); empty means the built-in default (web/web_search.h, web/pages.h).

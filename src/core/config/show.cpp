@@ -40,6 +40,7 @@ std::string show_settings(const Settings& s) {
     put(out, "SCREEN_TOPEDGE", std::to_string(s.screen_top));
     put(out, "SCREEN_LEFTEDGE", std::to_string(s.screen_left));
     put(out, "FILE EXTENSION AUTO DETECT MODE", flag(s.auto_detect));
+    put(out, "HIGHLIGHT SEARCH TERMS", flag(s.highlight_terms));
     static const char* engines[EngineCount] = {
         "SEARCHENGINE_THUNDERSTONE", "SEARCHENGINE_LYCOS",     "SEARCHENGINE_DOGPILE",
         "SEARCHENGINE_YAHOO",        "SEARCHENGINE_ALTAVISTA", "SEARCHENGINE_GO2NET",

@@ -50,6 +50,9 @@ std::string sentence_extension_line(const std::string& extension_text) {
 std::string auto_detect_line(bool on) {
     return std::string("FILE EXTENSION AUTO DETECT MODE = ") + (on ? "TRUE" : "FALSE") + kCrLf;
 }
+std::string highlight_terms_line(bool on) {
+    return std::string("HIGHLIGHT SEARCH TERMS = ") + (on ? "TRUE" : "FALSE") + kCrLf;
+}
 std::string winword_line(const std::string& path) { return "WINWORD = " + path + kCrLf; }
 std::string excel_line(const std::string& path) { return "EXCEL = " + path + kCrLf; }
 std::string webbrowser_line(const std::string& path) { return "WEBBROWSER = " + path + kCrLf; }

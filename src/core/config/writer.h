@@ -48,6 +48,8 @@ std::string status_interval_line(int interval);
 std::string csv_spacing_line(const std::string& spacing_text);
 std::string sentence_extension_line(const std::string& extension_text);
 std::string auto_detect_line(bool on);
+// "HIGHLIGHT SEARCH TERMS = TRUE" or "= FALSE", from the Format menu's check item.
+std::string highlight_terms_line(bool on);
 std::string winword_line(const std::string& path);
 std::string excel_line(const std::string& path);
 std::string webbrowser_line(const std::string& path);

@@ -16,6 +16,7 @@
 #include "platform/desktop.h"
 #include "print/print_results.h"
 #include "results/results_commands.h"
+#include "results/term_highlighter.h"
 
 namespace rummix {
 
@@ -76,6 +77,7 @@ void Application::attach_features(Form1& form) {
     install_file_features(form, state_, desktop_, [search] { search->settings_changed(); });
     install_print_actions(form, state_, desktop_);
     install_results_window(form, state_, desktop_);
+    install_term_highlighter(form, state_, desktop_, *search);
     install_help_features(form, state_, desktop_);
     install_external(form, state_, desktop_);
 }

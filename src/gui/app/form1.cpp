@@ -260,6 +260,9 @@ void Form1::build_menus() {
     add_item(faces, name::mnuFontArial, QStringLiteral("Screen Font Arial"));
     add_item(faces, name::mnuFontCourier, QStringLiteral("Screen Font Courier New"));
     add_item(faces, name::mnuFontTimes, QStringLiteral("Screen Font Times, New Roman"));
+    QAction* marks = add_item(format, name::mnuHighlightTerms, QStringLiteral("Highlight Search Terms"));
+    marks->setCheckable(true);
+    marks->setChecked(true);
 
     QMenu* search = add_menu(bar, name::PadText_Search, QStringLiteral("Search"));
     add_item(search, name::Text_Find, QStringLiteral("Find 1 within Search Window"), QKeySequence(Qt::SHIFT | Qt::Key_F1));

@@ -87,6 +87,7 @@ inline constexpr const char* mnuFontFaces = "mnuFontFaces";
 inline constexpr const char* mnuFontArial = "mnuFontArial";
 inline constexpr const char* mnuFontCourier = "mnuFontCourier";
 inline constexpr const char* mnuFontTimes = "mnuFontTimes";
+inline constexpr const char* mnuHighlightTerms = "mnuHighlightTerms";
 
 // Search menu.
 inline constexpr const char* PadText_Search = "PadText_Search";

@@ -159,6 +159,7 @@ bool run_startup(Form1& form, AppState& state, Desktop& desktop) {
     const auto panels = startup_status_panels(state);
     for (int i = 0; i < 8; ++i) form.set_panel(i + 1, q(panels[i].text), panels[i].width_twips);
 
+    form.action(name::mnuHighlightTerms)->setChecked(state.settings.highlight_terms);
     form.apply_background(background_colour(state.settings.colour_choice));
     form.select_bank(1);
 

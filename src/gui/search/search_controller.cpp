@@ -265,6 +265,7 @@ void SearchController::open_file_for_search() {
                                    &options.terms.not_term};
     for (int i = 0; i < 4; ++i)
         if (terms_[i]) *terms[i] = terms_[i]->text().toStdString();
+    emit run_started(options.terms);
     options.live = live_options();
     sent_live_ = options.live;
     options.work_file = state_.work_file();

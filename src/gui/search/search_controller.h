@@ -64,6 +64,8 @@ public slots:
     void fast_clicked();
 
 signals:
+    // A run begins with these terms, the results window just emptied.
+    void run_started(const search::Terms& terms);
     // A run ended, whichever way.
     void run_ended();
 
