@@ -162,7 +162,8 @@ TEST(FileWrite, DevicesAndFifosAreWrittenInPlace) {
         EXPECT_EQ(reader.wait(), "through the fifo\r\n") << name;
         EXPECT_TRUE(S_ISFIFO(lstat_of(d.path("fifo")).st_mode)) << name;
 
-        EXPECT_NE(write(d, d.path("fifo"), "nobody reads").number, 0) << name;
+        EXPECT_EQ(write(d, d.path("fifo"), "nobody reads").description,
+                  "a FIFO that nobody reads; nothing was written") << name;
         EXPECT_TRUE(S_ISFIFO(lstat_of(d.path("fifo")).st_mode)) << name;
 
         ASSERT_EQ(::symlink("/dev/null", d.path("null").c_str()), 0);
@@ -184,7 +185,7 @@ TEST(FileWrite, DanglingLinkIsRefused) {
         ASSERT_EQ(::symlink(d.path("absent.txt").c_str(), d.path("dangling.txt").c_str()), 0);
         const Error e = write(d, d.path("dangling.txt"), "text");
         EXPECT_EQ(e.number, 75) << name;
-        EXPECT_NE(e.description.find(d.path("dangling.txt")), std::string::npos) << e.description;
+        EXPECT_EQ(e.description, "a link to a file that does not exist; it is left as it is");
         EXPECT_TRUE(S_ISLNK(lstat_of(d.path("dangling.txt")).st_mode)) << name;
         EXPECT_NE(::access(d.path("absent.txt").c_str(), F_OK), 0) << name;
     }
@@ -295,7 +296,7 @@ TEST(FileWrite, OwnFilesNeverGoThroughLinks) {
         ASSERT_EQ(::lchown(d.path("temp.csv").c_str(), kOther, kOther), 0);
         const Error e = write_own_file(d.path("temp.csv"), "results");
         EXPECT_EQ(e.number, 70);
-        EXPECT_EQ(e.description, d.path("temp.csv") + ": belongs to another user; it is left as it is");
+        EXPECT_EQ(e.description, "belongs to another user; it is left as it is");
         EXPECT_EQ(copy_own_file(victim, d.path("temp.csv")).number, 70);
         Error created;
         EXPECT_EQ(create_own_file(d.path("temp.csv"), created), -1);

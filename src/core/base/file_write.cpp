@@ -72,7 +72,8 @@ struct Content {
     off_t size = -1;
 };
 
-Error refused(int number, const std::string& path, const char* why) { return Error{number, path + ": " + why}; }
+// A write the rules refuse; the caller names the file.
+Error refused(int number, const char* why) { return Error{number, why}; }
 
 std::string base_name(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -169,8 +170,7 @@ Error find_target(const std::string& host_path, Target& t) {
         char resolved[PATH_MAX];
         if (!::realpath(host_path.c_str(), resolved)) {
             if (errno == ENOENT)
-                return refused(err::PathFileAccess, host_path,
-                               "a link to a file that does not exist; it is left as it is");
+                return refused(err::PathFileAccess, "a link to a file that does not exist; it is left as it is");
             return error_from_errno(errno);
         }
         t.path = resolved;
@@ -198,12 +198,14 @@ int reserve_room(int fd, off_t now, off_t size) {
 // new length after; a FIFO without a reader is an error, not a wait.
 Error write_in_place(const Target& t, const Content& c) {
     const int fd = ::open(t.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENXIO && S_ISFIFO(t.st.st_mode))
+        return refused(err::DeviceUnavailable, "a FIFO that nobody reads; nothing was written");
     if (fd < 0) return error_from_errno(errno);
     struct stat st;
     int failure = ::fstat(fd, &st) != 0 ? errno : 0;
     if (!failure && !same_file(st, t.st)) {
         ::close(fd);
-        return refused(err::PathFileAccess, t.path, "changed while it was being written; it is left as it is");
+        return refused(err::PathFileAccess, "changed while it was being written; it is left as it is");
     }
     const bool regular = S_ISREG(st.st_mode);
     if (!failure && regular) failure = reserve_room(fd, st.st_size, c.size);
@@ -284,7 +286,7 @@ Error check_own_name(const std::string& path, mode_t* mode = nullptr, bool* exis
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? Error{} : error_from_errno_creating(errno);
     if (st.st_uid != ::geteuid())
-        return refused(err::PermissionDenied, path, "belongs to another user; it is left as it is");
+        return refused(err::PermissionDenied, "belongs to another user; it is left as it is");
     if (S_ISDIR(st.st_mode)) return error_from_errno(EISDIR);
     if (mode && existed && S_ISREG(st.st_mode)) {
         *mode = st.st_mode & 0777;
@@ -399,8 +401,9 @@ int create_own_file(const std::string& host_path, Error& error) {
         return -1;
     }
     const int fd = ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) error = errno == EEXIST ? refused(err::FileAlreadyExists, host_path, "made by another program meanwhile; it is left as it is")
-                                        : error_from_errno_creating(errno);
+    if (fd < 0)
+        error = errno == EEXIST ? refused(err::FileAlreadyExists, "made by another program meanwhile; it is left as it is")
+                                : error_from_errno_creating(errno);
     return fd;
 }
 

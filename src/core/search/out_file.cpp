@@ -38,7 +38,10 @@ Error OutFile::open(const std::string& host_path, bool unique) {
         fd_ = create_own_file(host_path, e);
         release(old, releaser_);
     }
-    if (fd_ < 0) return e;
+    if (fd_ < 0) {
+        path_.clear();  // nothing of ours is there to remove
+        return e;
+    }
     buf_.resize(256 * 1024);
     used_ = 0;
     return {};

@@ -65,11 +65,11 @@ bool ensure_temp_dir(Form1& form, AppState& state, Desktop& desktop) {
     return true;
 }
 
-// Whether a file handed to the other program was written; when it was not
-// (a link or file of another user at its name, a full disk), the message says
-// why and the action stops.
-bool written(AppState& state, Desktop& desktop, const Error& e) {
-    if (e) show(desktop, common_error_message(e, state.location_text));
+// Whether the file at path handed to the other program was written; when it
+// was not (a link or file of another user at its name, a full disk), the
+// message names it and says why, and the action stops.
+bool written(AppState& state, Desktop& desktop, const std::string& path, const Error& e) {
+    if (e) show(desktop, common_error_message(Error{e.number, map_path(path) + ": " + e.description}, state.location_text));
     return !e;
 }
 
@@ -87,7 +87,7 @@ void send_text_to_word(Form1& form, AppState& state, Desktop& desktop) {
         "Yes I want to Open MicroSoft Word" + kCrLf + "passing the search text results window" + kCrLf;
     if (!confirm_with_temp_dir(form, state, desktop, prompt)) return;
     const std::string file = in_temp_dir(state, "temp.txt");
-    if (!written(state, desktop, web::write_send_file(file, results_text(form)))) return;
+    if (!written(state, desktop, file, web::write_send_file(file, results_text(form)))) return;
     pause_tenths(desktop, 15);
     launch_outside(desktop, state.settings.word_path, file);
 }
@@ -111,14 +111,15 @@ void send_text_to_excel(Form1& form, AppState& state, Desktop& desktop) {
         return;
     }
     const std::string beside_program = join_path(state.program_dir, "temp.csv");
-    if (!written(state, desktop, web::write_send_file(beside_program, results_text(form)))) return;
+    if (!written(state, desktop, beside_program, web::write_send_file(beside_program, results_text(form)))) return;
     pause_tenths(desktop, 15);
     if (!ensure_temp_dir(form, state, desktop)) return;
     // Copied only between two directories: the same directory under another
     // spelling would be a copy of the file onto itself.
-    if (!web::same_directory(state.effective_temp_dir(), state.program_dir))
-        if (!written(state, desktop, web::copy_send_file(beside_program, join_path(state.effective_temp_dir(), "temp.csv"))))
-            return;
+    const std::string temp_csv = join_path(state.effective_temp_dir(), "temp.csv");
+    if (!web::same_directory(state.effective_temp_dir(), state.program_dir) &&
+        !written(state, desktop, temp_csv, web::copy_send_file(beside_program, temp_csv)))
+        return;
     launch_outside(desktop, state.settings.excel_path, in_temp_dir(state, "temp.csv"));
 }
 
