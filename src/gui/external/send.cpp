@@ -69,7 +69,10 @@ bool ensure_temp_dir(Form1& form, AppState& state, Desktop& desktop) {
 // was not (a link or file of another user at its name, a full disk), the
 // message names it and says why, and the action stops.
 bool written(AppState& state, Desktop& desktop, const std::string& path, const Error& e) {
-    if (e) show(desktop, common_error_message(Error{e.number, map_path(path) + ": " + e.description}, state.location_text));
+    if (e) {
+        const Error named{e.number, map_path(path) + ": " + e.description};
+        show(desktop, common_error_message(named, state.location_text));
+    }
     return !e;
 }
 
