@@ -1,9 +1,11 @@
 #include "find.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -125,6 +127,17 @@ const std::string& failed_path(const FindArgs& a, const Error& e) {
     return a.results_file;
 }
 
+// Where the run's own work file for the results file goes: beside it, so that
+// it can be renamed over it. A results file that is there and is not a
+// regular file (a device, a FIFO) is written in place, so its work file goes
+// to the temporary directory instead of, say, /dev.
+std::string work_file_for(const std::string& results) {
+    struct stat st;
+    if (::stat(map_path(results).c_str(), &st) != 0 || S_ISREG(st.st_mode)) return results + ".part";
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/rummix-find-results.part";
+}
+
 int run_search(const FindArgs& a, std::ostream& out, std::ostream& err, bool stderr_is_terminal) {
     search::Options options;
     options.source = source_path(a);
@@ -134,8 +147,8 @@ int run_search(const FindArgs& a, std::ostream& out, std::ostream& err, bool std
     options.live.csv_spacing = csv_spacing_on_ok(a.csv_spacing);
     options.window_guard = false;
     if (!a.results_file.empty()) {
-        // The work file gets a name of its own beside the results file.
-        options.work_file = a.results_file + ".part";
+        // The work file gets a name of its own (see work_file_for).
+        options.work_file = work_file_for(a.results_file);
         options.own_work_file = true;
         options.results_file = a.results_file;
     }

@@ -280,12 +280,12 @@ TEST(SendFiles, CopyReplacesAndSurvivesACopyOntoItself) {
     TempDir d;
     d.write("temp.rmx", "results\r\n");
     d.write("temp.csv", "old old old");
-    ASSERT_FALSE(copy_replacing(d.path("temp.rmx"), d.path("temp.csv")));
+    ASSERT_FALSE(copy_send_file(d.path("temp.rmx"), d.path("temp.csv")));
     EXPECT_EQ(d.read("temp.csv"), "results\r\n");
     // The same file under another spelling.
-    ASSERT_FALSE(copy_replacing(d.path("TEMP.CSV"), d.path("temp.csv")));
+    ASSERT_FALSE(copy_send_file(d.path("TEMP.CSV"), d.path("temp.csv")));
     EXPECT_EQ(d.read("temp.csv"), "results\r\n");
-    EXPECT_EQ(copy_replacing(d.path("none.rmx"), d.path("temp.csv")).number, 53);
+    EXPECT_EQ(copy_send_file(d.path("none.rmx"), d.path("temp.csv")).number, 53);
     EXPECT_EQ(d.read("temp.csv"), "results\r\n");
 
     EXPECT_TRUE(same_directory(d.root, d.root + "/"));

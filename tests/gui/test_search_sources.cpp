@@ -35,8 +35,9 @@ private slots:
 
 void TestSearchSources::source_is_an_output_file_data() {
     QTest::addColumn<QString>("name");
+    // (The results file may be the source: it is replaced only once the
+    // source is read; see test_file_rules.)
     QTest::newRow("work file") << QStringLiteral("temp.bak");
-    QTest::newRow("results file") << QStringLiteral("temp.rmx");
 }
 
 // The failure path with a message that names the file; both files keep their bytes.

@@ -17,8 +17,8 @@ std::string config_path(const std::string& program_dir) { return join_path(progr
 std::string bak_ini_message(const Error& e) { return common_error_message(e, kBakIniLocation); }
 
 Error Bak_ini(const std::string& program_dir) {
-    return copy_file_replacing(map_path(join_path(program_dir, "rummix.ini")),
-                               map_path(join_path(program_dir, "rummix.bak")));
+    return copy_own_file(map_path(join_path(program_dir, "rummix.ini")),
+                         map_path(join_path(program_dir, "rummix.bak")));
 }
 
 Error append_config(const std::string& program_dir, const std::vector<std::string>& texts) {

@@ -24,9 +24,10 @@ inline constexpr const char* kBakIniLocation = "Function Bak_ini() in Rummix's M
 std::string bak_ini_message(const Error& e);
 
 // Copies program_dir\rummix.ini (found whatever the letter case of its name)
-// to program_dir\rummix.bak, replacing it. The copy is written to a temporary
-// file beside it, flushed and renamed over the backup, so a failure leaves the
-// previous backup whole. 53 when the configuration file is missing.
+// to program_dir\rummix.bak, the program's own file (copy_own_file): written
+// to a new file beside it, flushed and renamed over the backup, so a failure
+// leaves the previous backup whole, and never through a link or over a file
+// of another user. 53 when the configuration file is missing.
 Error Bak_ini(const std::string& program_dir);
 
 // Appends each text followed by CR LF to the configuration file of

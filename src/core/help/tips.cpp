@@ -95,7 +95,7 @@ TipChoice choose_tip(const std::string& program_dir) {
 int next_tip_number(int number) { return number >= kMaxTipNumber ? 1 : number + 1; }
 
 Error write_tip_counter(const std::string& program_dir, int number) {
-    return replace_file(map_path(tip_counter_path(program_dir)), std::to_string(number) + "\r\n");
+    return write_own_file(map_path(tip_counter_path(program_dir)), std::to_string(number) + "\r\n");
 }
 
 }  // namespace rummix::help

@@ -52,9 +52,9 @@ TipChoice choose_tip(const std::string& program_dir);
 // (tip 1 again past the 16-bit range).
 int next_tip_number(int number);
 
-// Writes number as the only line of the counter file, replacing the file
-// whole (written beside it and renamed over it), so a failed write leaves the
-// old counter as it was.
+// Writes number as the only line of the counter file, the program's own file
+// (write_own_file: written beside it and renamed over it, so a failed write
+// leaves the old counter as it was, and never through a link).
 Error write_tip_counter(const std::string& program_dir, int number);
 
 }  // namespace rummix::help

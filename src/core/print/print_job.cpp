@@ -1,10 +1,6 @@
 #include "print/print_job.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "base/file_write.h"
 #include "base/text.h"
@@ -173,13 +169,7 @@ Job lay_out(const JobInput& in) {
     return job;
 }
 
-Error write_spool(const std::string& host_path, std::string_view spool) {
-    const int fd = ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return error_from_errno_creating(errno);
-    int failure = write_all(fd, spool.data(), spool.size()) ? 0 : errno;
-    if (::close(fd) != 0 && !failure) failure = errno;
-    return failure ? error_from_errno(failure) : Error{};
-}
+Error write_spool(const std::string& host_path, std::string_view spool) { return write_own_file(host_path, spool); }
 
 int step_number(Stage stage) {
     switch (stage) {

@@ -90,7 +90,8 @@ std::string spool_text(std::string_view window_text);
 // as Windows-1252.
 Job lay_out(const JobInput& in);
 
-// Creates or empties the spool file at the host path and writes the text.
+// Makes the spool file at the host path (the program's own, in the program
+// directory) hold the text: write_own_file, never through a link.
 Error write_spool(const std::string& host_path, std::string_view spool);
 
 // Where a job stopped, and the step number its error message names: 0 while

@@ -28,18 +28,19 @@ void release(int fd, Worker& releaser) {
 
 Error OutFile::open(const std::string& host_path, bool unique) {
     close();
+    unique_ = unique;
+    Error e;
     if (unique) {
-        path_ = host_path + ".XXXXXX";
-        fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
-        if (fd_ < 0) return error_from_errno_creating(errno);
-        ::fchmod(fd_, 0644);
+        fd_ = create_own_unique(host_path, path_, e);
     } else {
         path_ = host_path;
         const int old = hold(host_path);
-        ::unlink(host_path.c_str());
+        fd_ = create_own_file(host_path, e);
         release(old, releaser_);
-        fd_ = ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd_ < 0) return error_from_errno_creating(errno);
+    }
+    if (fd_ < 0) {
+        path_.clear();  // nothing of ours is there to remove
+        return e;
     }
     buf_.resize(256 * 1024);
     used_ = 0;
@@ -66,29 +67,18 @@ Error OutFile::close(bool sync) {
     if (fd_ < 0) return {};
     Error e = flush();
     if (sync && !e && ::fsync(fd_) != 0) e = error_from_errno(errno);
+    if (unique_) touch_own_unique(fd_);  // not a leftover while it is published
     if (::close(fd_) != 0 && !e) e = error_from_errno(errno);
     fd_ = -1;
     return e;
 }
 
-Error publish_results(const std::string& work, const std::string& results, Worker& releaser) {
-    if (is_same_file(work, results)) return {};  // one file under both names
-    static unsigned serial = 0;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const std::string tmp = results + ".link" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-        if (::link(work.c_str(), tmp.c_str()) != 0) {
-            if (errno == EEXIST) continue;
-            break;
-        }
-        const int old = hold(results);
-        const bool renamed = ::rename(tmp.c_str(), results.c_str()) == 0;
-        const int e = errno;
-        release(old, releaser);
-        if (renamed) return {};
-        ::unlink(tmp.c_str());
-        return error_from_errno(e);
-    }
-    return copy_file_replacing(work, results);
+Error publish_results(const OutFile& work, const std::string& results, Worker& releaser) {
+    if (is_same_file(work.path(), results)) return {};  // one file under both names
+    const int old = hold(results);
+    Error e = work.own() ? move_file_replacing(work.path(), results) : copy_file_replacing(work.path(), results);
+    release(old, releaser);
+    return e;
 }
 
 bool is_same_file(const std::string& source_host, const std::string& out_host) {

@@ -21,17 +21,19 @@ public:
     OutFile(const OutFile&) = delete;
     OutFile& operator=(const OutFile&) = delete;
 
-    // The file is made afresh, never emptied in place: an earlier run's work
-    // file may share its data with the results file (see publish_results).
-    // It is created exclusively and never through a link, so that a name
-    // planted in a shared directory cannot redirect the writes. With unique,
-    // host_path is only the beginning of the name: the file gets a name of
-    // its own beside it, and nothing that is already there is removed.
+    // The file is made afresh as the program's own file (create_own_file):
+    // never emptied in place, created exclusively and never through a link,
+    // so that a name planted in a shared directory cannot redirect the
+    // writes. With unique, host_path is only the beginning of the name: the
+    // file gets a name of its own beside it (create_own_unique: ours left
+    // behind by a killed run are cleared), and nothing in use is removed.
     Error open(const std::string& host_path, bool unique);
     // The host path of the file as made ("" before it is made).
     const std::string& path() const { return path_; }
     void forget_path() { path_.clear(); }
     bool is_open() const { return fd_ >= 0; }
+    // Whether the file has a name of its own (opened with unique).
+    bool own() const { return unique_; }
 
     Error write(std::string_view s);
     Error flush();
@@ -43,18 +45,20 @@ public:
 private:
     Worker& releaser_;
     int fd_ = -1;
+    bool unique_ = false;
     std::string path_;
     std::vector<char> buf_;
     std::size_t used_ = 0;
 };
 
-// Makes the results file hold what the work file holds: a second name for the
-// work file's data beside the results file, renamed over it (no copy, and the
-// results file is replaced at once or not at all). Where no second name can
-// be made (another file system, a file system without links) the data is
-// copied instead. The work file is never written again once published: the
-// next run removes it and makes a new one.
-Error publish_results(const std::string& work, const std::string& results, Worker& releaser);
+// Makes the results file hold what the closed work file holds, by the rules
+// for a file the user named (base/file_write.h): a work file of its own name
+// is moved there (renamed, when nothing would be lost that way, else copied
+// and removed); any other work file is copied and stays as it is, apart
+// from the results file, so that the next run may read the results while it
+// writes its work file. The data of a results file replaced is let go on
+// releaser.
+Error publish_results(const OutFile& work, const std::string& results, Worker& releaser);
 
 // Whether the source and an output file are one file: the same host path,
 // or the same device and inode (a link, another spelling of the path, the

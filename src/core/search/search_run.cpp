@@ -175,7 +175,7 @@ struct SearchRun::Impl {
         src.close();
         if (Error e = work.close(true)) return fail(e);
         if (!opt.work_file.empty() && !opt.results_file.empty()) {
-            if (Error e = publish_results(work.path(), map_path(opt.results_file), releaser)) return fail(e);
+            if (Error e = publish_results(work, map_path(opt.results_file), releaser)) return fail(e);
         }
         drop_own_work();
         phase = Phase::Releasing;
@@ -685,8 +685,12 @@ struct SearchRun::Impl {
         // Nothing is made or emptied when the source is one of the run's
         // own output files: the run would destroy what it reads.
         const std::string source = map_path(opt.source);
-        // (The run's own work file gets a new name, which no source can have.)
-        const std::string* outs[] = {opt.own_work_file ? &opt.results_file : &opt.work_file, &opt.results_file};
+        // (The run's own work file gets a new name, which no source can have;
+        // the results file is replaced only after the source is read, so it
+        // may be the source where the options allow it.)
+        const std::string none;
+        const std::string* outs[] = {opt.own_work_file ? &none : &opt.work_file,
+                                     opt.results_may_be_source ? &none : &opt.results_file};
         for (const std::string* out : outs)
             if (!out->empty() && is_same_file(source, map_path(*out)))
                 return fail(Error{err::PathFileAccess, kSourceIsOutput});

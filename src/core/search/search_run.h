@@ -54,6 +54,9 @@ struct Options {
     // with work_file, and removed when the run ends, whichever way. Without
     // it the work file is made under work_file itself and kept.
     bool own_work_file = false;
+    // The source may be the results file (searching the last results): the
+    // results are published only once the source has been read to its end.
+    bool results_may_be_source = false;
     // The results window guard: the overflow rule after each result and the
     // window's capacity. Off for the command-line tool.
     bool window_guard = false;

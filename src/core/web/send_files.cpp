@@ -9,11 +9,11 @@
 namespace rummix::web {
 
 Error write_send_file(const std::string& program_path, const std::string& text) {
-    return replace_file(map_path(program_path), text + std::string(CRLF));
+    return write_own_file(map_path(program_path), text + std::string(CRLF));
 }
 
-Error copy_replacing(const std::string& from, const std::string& to) {
-    return copy_file_replacing(map_path(from), map_path(to));
+Error copy_send_file(const std::string& from, const std::string& to) {
+    return copy_own_file(map_path(from), map_path(to));
 }
 
 bool same_directory(const std::string& a, const std::string& b) {

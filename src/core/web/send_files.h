@@ -6,14 +6,15 @@
 
 namespace rummix::web {
 
-// Makes the file at program path hold text followed by CR LF, creating it or
-// replacing what it held (replace_file: a failure leaves the old file whole).
+// Makes the program's own file at program path (temp.txt, temp.csv: in the
+// temp or program directory, which others may write) hold text followed by
+// CR LF: write_own_file, so a link or a file of another user at that name
+// stops it and a failure leaves the old file whole.
 Error write_send_file(const std::string& program_path, const std::string& text);
 
-// Copies the file from to the file to, replacing it (copy_file_replacing on
-// the host paths): copying a file onto itself, under another spelling of its
-// path, leaves it whole, and a missing source is 53.
-Error copy_replacing(const std::string& from, const std::string& to);
+// Makes the program's own file at program path to a copy of the file from
+// (copy_own_file on the host paths); a missing source is 53.
+Error copy_send_file(const std::string& from, const std::string& to);
 
 // Whether two program paths name the same directory on the host (whatever the
 // spelling and letter case). False when either is missing.

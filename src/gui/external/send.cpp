@@ -65,6 +65,17 @@ bool ensure_temp_dir(Form1& form, AppState& state, Desktop& desktop) {
     return true;
 }
 
+// Whether the file at path handed to the other program was written; when it
+// was not (a link or file of another user at its name, a full disk), the
+// message names it and says why, and the action stops.
+bool written(AppState& state, Desktop& desktop, const std::string& path, const Error& e) {
+    if (e) {
+        const Error named{e.number, map_path(path) + ": " + e.description};
+        show(desktop, common_error_message(named, state.location_text));
+    }
+    return !e;
+}
+
 std::string in_temp_dir(const AppState& state, const char* name) {
     return map_path(join_path(state.effective_temp_dir(), name));
 }
@@ -79,8 +90,7 @@ void send_text_to_word(Form1& form, AppState& state, Desktop& desktop) {
         "Yes I want to Open MicroSoft Word" + kCrLf + "passing the search text results window" + kCrLf;
     if (!confirm_with_temp_dir(form, state, desktop, prompt)) return;
     const std::string file = in_temp_dir(state, "temp.txt");
-    // A file that cannot be written leaves the user with no result and no message.
-    (void)web::write_send_file(file, results_text(form));
+    if (!written(state, desktop, file, web::write_send_file(file, results_text(form)))) return;
     pause_tenths(desktop, 15);
     launch_outside(desktop, state.settings.word_path, file);
 }
@@ -104,13 +114,15 @@ void send_text_to_excel(Form1& form, AppState& state, Desktop& desktop) {
         return;
     }
     const std::string beside_program = join_path(state.program_dir, "temp.csv");
-    (void)web::write_send_file(beside_program, results_text(form));
+    if (!written(state, desktop, beside_program, web::write_send_file(beside_program, results_text(form)))) return;
     pause_tenths(desktop, 15);
     if (!ensure_temp_dir(form, state, desktop)) return;
     // Copied only between two directories: the same directory under another
     // spelling would be a copy of the file onto itself.
-    if (!web::same_directory(state.effective_temp_dir(), state.program_dir))
-        (void)web::copy_replacing(beside_program, join_path(state.effective_temp_dir(), "temp.csv"));
+    const std::string temp_csv = join_path(state.effective_temp_dir(), "temp.csv");
+    if (!web::same_directory(state.effective_temp_dir(), state.program_dir) &&
+        !written(state, desktop, temp_csv, web::copy_send_file(beside_program, temp_csv)))
+        return;
     launch_outside(desktop, state.settings.excel_path, in_temp_dir(state, "temp.csv"));
 }
 
@@ -120,7 +132,7 @@ void send_results_file_to_excel(AppState& state, Desktop& desktop) {
         show(desktop, "Please first define Under Options, where EXCEL is.");
         return;
     }
-    const Error e = web::copy_replacing(state.results_file(), join_path(state.effective_temp_dir(), "temp.csv"));
+    const Error e = web::copy_send_file(state.results_file(), join_path(state.effective_temp_dir(), "temp.csv"));
     if (e) {
         show(desktop, e.description + " in CallMSExcelFile_Click.");
         return;

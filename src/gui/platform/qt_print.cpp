@@ -8,9 +8,11 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
-#include <cstdio>
+
+#include "base/file_write.h"
 
 namespace rummix {
 
@@ -95,17 +97,26 @@ Outcome print_on(QPrinter& printer, bool chosen, const print::Job& job, const QS
     const bool no_printer = !chosen && QPrinterInfo::availablePrinterNames().isEmpty();
     if (!to_file && !no_printer) return paint(printer, job, err::DeviceUnavailable);
 
-    const QString pdf = to_file && !printer.outputFileName().isEmpty() ? printer.outputFileName() : fallback_pdf;
-    const QString partial = pdf + QStringLiteral(".part");
+    const bool chosen_file = to_file && !printer.outputFileName().isEmpty();
+    const QString pdf = chosen_file ? printer.outputFileName() : fallback_pdf;
+    // The PDF is drawn in a directory of its own beside its file (mode 0700,
+    // so nothing can be planted in it while the printing writes by name) and
+    // then moved to its name by the file rules: the program's own temp.pdf,
+    // or the file the user chose.
+    QTemporaryDir drawing(pdf + QStringLiteral(".part.XXXXXX"));
+    if (!drawing.isValid()) return failed(err::PathFileAccess, print::Stage::PrinterStart);
+    const QString partial = drawing.filePath(QStringLiteral("print.pdf"));
     QPrinter out(QPrinter::HighResolution);
     out.setOutputFormat(QPrinter::PdfFormat);
     out.setPageSize(printer.pageLayout().pageSize());
     out.setOutputFileName(partial);
     Outcome outcome = paint(out, job, err::PathFileAccess);
-    if (!outcome.error && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(pdf).constData()) != 0)
-        outcome = failed(err::PathFileAccess, print::Stage::PrinterEnd);
-    if (outcome.error) {
-        QFile::remove(partial);
+    if (outcome.error) return outcome;
+    const std::string from = QFile::encodeName(partial).toStdString();
+    const std::string to = QFile::encodeName(pdf).toStdString();
+    if (Error e = chosen_file ? move_file_replacing(from, to) : move_own_file(from, to)) {
+        outcome.error = e;
+        outcome.stage = print::Stage::PrinterEnd;
         return outcome;
     }
     outcome.pdf_file = pdf;

@@ -270,6 +270,7 @@ void SearchController::open_file_for_search() {
     sent_live_ = options.live;
     options.work_file = state_.work_file();
     options.results_file = state_.results_file();
+    options.results_may_be_source = true;  // searching the last results
     options.window_guard = true;
     if (read_buffer_ > 0) options.read_buffer = read_buffer_;
     // The desktop's timer counts seconds since midnight; the run's clock counts on past it.
