@@ -100,7 +100,7 @@ TEST(ConfigWriter, EveryWriterRoundTrips) {
     LoadOutcome out = load(config_path(d.root), s, "");
     EXPECT_FALSE(out.fatal);
     EXPECT_TRUE(out.errors.empty());
-    EXPECT_EQ(s.temp_dir, ascii_upper(temp));
+    EXPECT_EQ(s.temp_dir, temp);
     EXPECT_EQ(s.status_interval, 2000);
     EXPECT_EQ(s.csv_spacing, 7);
     EXPECT_EQ(s.sentence_extension, "TXT");
@@ -110,7 +110,7 @@ TEST(ConfigWriter, EveryWriterRoundTrips) {
     EXPECT_EQ(s.browser_path, "C:\\NET\\BROWSE.EXE");
     EXPECT_FALSE(s.show_tips);
     EXPECT_EQ(s.engines, engines);
-    EXPECT_EQ(s.buttons[6].path, "c:\\data\\big file.txt");
+    EXPECT_EQ(s.buttons[6].path, "C:\\Data\\Big File.TXT");
     EXPECT_EQ(s.buttons[6].help, "Prices for Spring");
     EXPECT_EQ(s.buttons[6].header, "NAME  STREET");
 

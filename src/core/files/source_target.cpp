@@ -40,7 +40,7 @@ std::string transfer_message(Transfer how, const Error& e) {
 Error transfer_results(Transfer how, const std::string& target_path, const std::string& window_text) {
     if (trim(target_path).empty()) return Error::of(err::BadFileNameOrNumber);
     const std::string data = window_text + std::string(CRLF);
-    const std::string host = map_path(target_path);
+    const std::string host = map_target_path(target_path);
     if (how == Transfer::CopyButton || how == Transfer::CopyMenu) return replace_file(host, data);
     return append_file(host, data);
 }
