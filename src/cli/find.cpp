@@ -207,10 +207,16 @@ int finish_output(std::ostream& out, std::ostream& err, int status) {
 
 int run_action(const FindArgs& a, std::ostream& out, std::ostream& err, bool stderr_is_terminal) {
     switch (a.action) {
-    case FindArgs::Action::Help: out << usage_text(); return 0;
-    case FindArgs::Action::Version: out << kProgram << ' ' << kVersion << '\n'; return 0;
-    case FindArgs::Action::ShowConfig: return show_config(a.config_file, out, err, a.quiet);
-    case FindArgs::Action::Search: break;
+    case FindArgs::Action::Help:
+        out << usage_text();
+        return 0;
+    case FindArgs::Action::Version:
+        out << kProgram << ' ' << kVersion << '\n';
+        return 0;
+    case FindArgs::Action::ShowConfig:
+        return show_config(a.config_file, out, err, a.quiet);
+    case FindArgs::Action::Search:
+        break;
     }
     return run_search(a, out, err, stderr_is_terminal);
 }

@@ -115,7 +115,8 @@ inline Outcome wait_find(const TempDir& dir, pid_t pid, int timeout_ms = 60000) 
 }
 
 // Runs the real rummix-find with stdout and stderr caught in files of dir.
-inline Outcome find_process(const TempDir& dir, const std::vector<std::string>& args, Stdout to = Stdout::File) {
+inline Outcome find_process(const TempDir& dir, const std::vector<std::string>& args,
+                            Stdout to = Stdout::File) {
     return wait_find(dir, start_find(dir, args, to));
 }
 

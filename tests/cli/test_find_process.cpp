@@ -91,7 +91,8 @@ TEST(FindProcess, EveryWriteToStandardOutputIsChecked) {
     // A results file is written all the same and holds only the results,
     // even with standard output closed.
     const std::string results = d.path("out.rmx");
-    auto o = find_process(d, {"--quiet", "--find", "alpha", "--results", results, src}, clitest::Stdout::Closed);
+    auto o = find_process(d, {"--quiet", "--find", "alpha", "--results", results, src},
+                          clitest::Stdout::Closed);
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(read_file(results), "alpha\r\n");
 }

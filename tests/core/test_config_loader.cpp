@@ -201,7 +201,9 @@ TEST(ConfigLoader, FreeTextLinesSetTheirKeyAlone) {
         {"Find_File03 = /data/excel = report.txt",
          [](const Settings& s) { EXPECT_EQ(s.buttons[2].path, "/data/excel = report.txt"); }},
         {"Header_File04 =Id  Default_Font_Size = 99999  Do_notShowTips",
-         [](const Settings& s) { EXPECT_EQ(s.buttons[3].header, "ID  DEFAULT_FONT_SIZE = 99999  DO_NOTSHOWTIPS"); }},
+         [](const Settings& s) {
+             EXPECT_EQ(s.buttons[3].header, "ID  DEFAULT_FONT_SIZE = 99999  DO_NOTSHOWTIPS");
+         }},
         {"  WEBBROWSER = /opt/Set Temp/browser Header_File05",
          [](const Settings& s) { EXPECT_EQ(s.browser_path, "/opt/Set Temp/browser Header_File05"); }},
         {"EXCEL = /opt/winword = /x/calc",
@@ -288,7 +290,7 @@ TEST(ConfigLoader, StopsWhenAsked) {
 TEST(ConfigLoader, SetTempProbesEachDirectory) {
     TempDir work;
     ::mkdir((work.root + "/Scratch").c_str(), 0755);
-    const std::string good = work.root + "\\scratch";  // another letter case than on disk, found all the same
+    const std::string good = work.root + "\\scratch";  // not the case on disk, found all the same
 
     {
         Loaded l("T\r\nSET TEMP = " + good + "\r\n");

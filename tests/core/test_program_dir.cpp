@@ -209,7 +209,8 @@ TEST(ProgramDir, ReadOnlyConfigurationWithNothingToSeedLeavesHomeAlone) {
     std::system(("rm -rf '" + t.data + "'").c_str());
     if (::geteuid() == 0) {
         // Root writes any file: a read-only file system stands in.
-        if (::mount("tmpfs", t.bin.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a tmpfs";
+        if (::mount("tmpfs", t.bin.c_str(), "tmpfs", 0, "size=64k") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs";
         write(t.bin + "/RUMMIX.INI", "RUMMIX32 read-only\r\n");
         ASSERT_EQ(::mount(nullptr, t.bin.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
     } else {

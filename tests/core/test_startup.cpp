@@ -34,7 +34,7 @@ TEST(Startup, SystemTempFromEnvironment) {
     } cases[] = {
         {{"HOME=/home/u", "TMPDIR=/tmp"}, ""},                      // no TEMP entry at all
         {{"FULTEMP=/a", "TEMP=/b"}, "/b"},                           // FULTEMP entries are passed over
-        {{"MYFULTEMPX=/a", "Temp=  c:\\Tmp"}, "c:\\Tmp"},           // name's case ignored, path's kept, blanks dropped
+        {{"MYFULTEMPX=/a", "Temp=  c:\\Tmp"}, "c:\\Tmp"},         // name's case ignored, path's kept
         {{"HOME=/h", "", "TEMP=/late"}, ""},                        // an empty entry ends the scan
         {{"XTEMP=/x=y", "TEMP=/t"}, "/x=y"},                        // substring match, value after first "="
         {{}, ""},

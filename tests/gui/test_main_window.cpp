@@ -61,6 +61,7 @@ private slots:
     void readsConfigurationKeepingThePathsCase();
     void installedProgramUsesPerUserDirectory();
     void configurationErrorsAreReportedAndStartUpGoesOn();
+    void overlongConfigurationLineIsNotedInTheResults();
     void unwritableTempDirectoryEndsProgram();
     void screenPercentSizesAndPlacesWindow();
     void commandLineFile_data();
@@ -168,6 +169,24 @@ void TestMainWindow::configurationErrorsAreReportedAndStartUpGoesOn() {
                                         "2 (PERCENT_SCREENSIZE)")});
     QCOMPARE(f.form().background(), 0x00C0E0FFu);  // the lines after the faulty one still count
     QCOMPARE(f.app->state().settings.screen_percent, 0);
+}
+
+void TestMainWindow::overlongConfigurationLineIsNotedInTheResults() {
+    // A stored help text whose words hold other keys, then a line too long to
+    // read: the window starts, the note names the line, nothing after it counts.
+    Fixture f;
+    f.config("Do_notShowTips\r\nHelp_File01_Text= Dataset temperatures 2023\r\n"
+             "BACKGROUND_COLOR_CHOICE = LIGHT BLUE\r\n" +
+             QByteArray(70000, 'x') + "\r\nBACKGROUND_COLOR_CHOICE = LIGHT ORANGE\r\n");
+    QVERIFY(f.start());
+    QVERIFY(f.form().isVisible());
+    QCOMPARE(f.prompts(), QStringList());
+    QCOMPARE(f.form().pad_text()->toPlainText(),
+             QStringLiteral("Line 5 of RUMMIX.INI is longer than 65536 bytes: reading stopped there, and the "
+                            "lines from it on were not read. \n\n"));
+    QCOMPARE(f.form().background(), 0x00FFFFC0u);
+    QCOMPARE(f.app->state().settings.buttons[0].help, std::string("Dataset temperatures 2023"));
+    QCOMPARE(f.app->state().settings.temp_dir, std::string());
 }
 
 void TestMainWindow::unwritableTempDirectoryEndsProgram() {

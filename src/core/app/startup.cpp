@@ -70,7 +70,9 @@ std::string missing_config_note(const std::string& config_file) {
 
 std::string command_line_source(const std::string& command_line) { return ltrim(command_line); }
 
-std::string default_target_path(const std::string& program_dir) { return join_path(program_dir, "save.rmx"); }
+std::string default_target_path(const std::string& program_dir) {
+    return join_path(program_dir, "save.rmx");
+}
 
 std::string startup_caption(const std::string& path) {
     const auto slash = path.find_last_of("\\/");

@@ -46,10 +46,15 @@ Error append_file(const std::string& host_path, std::string_view data) {
         // same time (a second running instance) lands before or after it,
         // never inside it. A write cut short means the disk or quota is full.
         ssize_t n;
-        do n = ::write(fd, data.data(), data.size()); while (n < 0 && errno == EINTR);
+        do {
+            n = ::write(fd, data.data(), data.size());
+        } while (n < 0 && errno == EINTR);
         const std::size_t written = n < 0 ? 0 : static_cast<std::size_t>(n);
-        if (n < 0) failure = errno;
-        else if (written < data.size()) failure = ENOSPC;
+        if (n < 0) {
+            failure = errno;
+        } else if (written < data.size()) {
+            failure = ENOSPC;
+        }
         if (!failure && ::fsync(fd) != 0) failure = errno;
         // Whatever of the text got in is cut back, but only while the file
         // still ends with it: the offset after an append is the end of what
@@ -58,7 +63,8 @@ Error append_file(const std::string& host_path, std::string_view data) {
         struct stat now;
         const off_t end = written > 0 && failure ? ::lseek(fd, 0, SEEK_CUR) : -1;
         if (end >= static_cast<off_t>(written) && ::fstat(fd, &now) == 0 && now.st_size == end) {
-            if (::ftruncate(fd, end - static_cast<off_t>(written)) != 0) { /* the error already reported says enough */ }
+            // A failure here leaves the half line; the error already reported says enough.
+            (void)!::ftruncate(fd, end - static_cast<off_t>(written));
         }
     }
     if (::close(fd) != 0 && !failure) failure = errno;

@@ -233,7 +233,8 @@ private:
 }  // namespace
 
 std::string long_line_note(long long line) {
-    return "Line " + std::to_string(line) + " of RUMMIX.INI is longer than " + std::to_string(kMaxLineBytes) +
+    return "Line " + std::to_string(line) + " of RUMMIX.INI is longer than " +
+           std::to_string(kMaxLineBytes) +
            " bytes: reading stopped there, and the lines from it on were not read. \r\n\r\n";
 }
 

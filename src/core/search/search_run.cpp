@@ -175,7 +175,8 @@ struct SearchRun::Impl {
         src.close();
         if (Error e = work.close(true)) return fail(e);
         if (!opt.work_file.empty() && !opt.results_file.empty()) {
-            if (Error e = publish_results(work.path(), map_target_path(opt.results_file), releaser)) return fail(e);
+            if (Error e = publish_results(work.path(), map_target_path(opt.results_file), releaser))
+                return fail(e);
         }
         drop_own_work();
         phase = Phase::Releasing;
