@@ -20,7 +20,7 @@ int run_find(const std::vector<std::string>& args, std::ostream& out, std::ostre
 // and run_find returns 130.
 void request_interrupt() noexcept;
 
-// Whether an interrupt was asked for since the tool started its action.
+// Whether SIGINT or SIGTERM (request_interrupt) has come since the start.
 bool interrupt_requested() noexcept;
 
 }  // namespace rummix::cli
