@@ -80,12 +80,14 @@ public:
         else clear_progress();
     }
 
-    // Writes out what is gathered; false once the output cannot be written.
+    // Writes out what is gathered and flushes the stream; false once the
+    // output cannot be written.
     bool flush() {
         if (!block_.empty()) {
             write(block_);
             block_.clear();
         }
+        if (!out_.fail()) out_.flush();
         return ok();
     }
     bool ok() const { return !out_.fail(); }
@@ -154,7 +156,6 @@ int run_search(const FindArgs& a, std::ostream& out, std::ostream& err, bool std
     }
 
     CliSink sink(out, err, !a.count, a.quiet, stderr_is_terminal && !a.quiet);
-    g_interrupt.store(false);
     search::SearchRun run(std::move(options), sink);
 
     search::State state = search::State::Running;
@@ -184,20 +185,15 @@ int run_search(const FindArgs& a, std::ostream& out, std::ostream& err, bool std
     sink.clear_progress();
     const bool written = sink.flush();
 
-    if (output_failed || !written) {
-        err << kProgram << ": standard output: write error\n";
-        return 2;
-    }
+    // The message is run_find's, which checks the output once more at the end.
+    if (output_failed || !written) return 2;
     switch (state) {
     case search::State::Finished: {
         const search::Status& s = run.status();
         if (a.count) {
             out << s.lines_found << '\n';
             out.flush();
-            if (!sink.ok()) {
-                err << kProgram << ": standard output: write error\n";
-                return 2;
-            }
+            if (!sink.ok()) return 2;
         }
         if (!a.quiet) err << search::final_status_text(s) << '\n';
         return s.lines_found > 0 ? 0 : 1;
@@ -211,9 +207,39 @@ int run_search(const FindArgs& a, std::ostream& out, std::ostream& err, bool std
     }
 }
 
+// The status of an action whose output went to out: out is flushed, and a
+// write that failed (at any time, this flush included) turns the status into 2
+// with one message. An interrupt keeps its own status: a write cut short by it
+// is no write error.
+int finish_output(std::ostream& out, std::ostream& err, int status) {
+    if (status == 130) return status;
+    if (!out.fail()) out.flush();
+    if (!out.fail()) return status;
+    err << kProgram << ": standard output: write error\n";
+    return 2;
+}
+
+int run_action(const FindArgs& a, std::ostream& out, std::ostream& err, bool stderr_is_terminal) {
+    switch (a.action) {
+    case FindArgs::Action::Help:
+        out << usage_text();
+        return 0;
+    case FindArgs::Action::Version:
+        out << kProgram << ' ' << kVersion << '\n';
+        return 0;
+    case FindArgs::Action::ShowConfig:
+        return show_config(a.config_file, out, err, a.quiet);
+    case FindArgs::Action::Search:
+        break;
+    }
+    return run_search(a, out, err, stderr_is_terminal);
+}
+
 }  // namespace
 
 void request_interrupt() noexcept { g_interrupt.store(true); }
+
+bool interrupt_requested() noexcept { return g_interrupt.load(); }
 
 int run_find(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              bool stderr_is_terminal) {
@@ -223,22 +249,7 @@ int run_find(const std::vector<std::string>& args, std::ostream& out, std::ostre
             << "Try '" << kProgram << " --help' for more information.\n";
         return 2;
     }
-    const FindArgs& a = *parsed.args;
-    switch (a.action) {
-    case FindArgs::Action::Help:
-        out << usage_text();
-        out.flush();
-        return 0;
-    case FindArgs::Action::Version:
-        out << kProgram << ' ' << kVersion << '\n';
-        out.flush();
-        return 0;
-    case FindArgs::Action::ShowConfig:
-        return show_config(a.config_file, out, err, a.quiet);
-    case FindArgs::Action::Search:
-        break;
-    }
-    return run_search(a, out, err, stderr_is_terminal);
+    return finish_output(out, err, run_action(*parsed.args, out, err, stderr_is_terminal));
 }
 
 }  // namespace rummix::cli

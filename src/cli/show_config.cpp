@@ -8,6 +8,7 @@
 #include "config/loader.h"
 #include "config/settings.h"
 #include "config/show.h"
+#include "find.h"
 
 extern char** environ;
 
@@ -55,11 +56,19 @@ void write_lines(std::ostream& err, const std::string& text) {
 
 int show_config(const std::string& config_file, std::ostream& out, std::ostream& err, bool quiet) {
     Settings settings;
-    const config::LoadOutcome outcome = config::load(config_file, settings, system_temp_dir(config_file));
+    const config::LoadOutcome outcome = config::load(config_file, settings, system_temp_dir(config_file),
+                                                     [] { return interrupt_requested(); });
+    if (outcome.interrupted) {
+        err << kProgram << ": interrupted\n";
+        return 130;
+    }
     if (outcome.read_error) {
         err << kProgram << ": " << config_file << ": " << outcome.read_error.description << '\n';
         return 2;
     }
+    if (outcome.long_line)
+        err << kProgram << ": " << config_file << ": line " << outcome.long_line << " is longer than "
+            << config::kMaxLineBytes << " bytes; it and the lines after it were not read\n";
     if (!quiet && !outcome.notes.empty()) write_lines(err, outcome.notes);
     if (outcome.fatal) {
         write_lines(err, outcome.fatal_message);
@@ -70,8 +79,7 @@ int show_config(const std::string& config_file, std::ostream& out, std::ostream&
     AppState state;
     for (const config::LineError& e : outcome.errors) write_lines(err, startup_error_message(e.error, state, e.place()));
     out << config::show_settings(settings);
-    out.flush();
-    return outcome.errors.empty() ? 0 : 2;
+    return outcome.errors.empty() && !outcome.long_line ? 0 : 2;
 }
 
 }  // namespace rummix::cli

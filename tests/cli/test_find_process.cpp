@@ -67,3 +67,68 @@ TEST(FindProcess, ModesOnSmallFixtures) {
     EXPECT_EQ(c.out, "a" + std::string(8, ' ') + "bb\r\nccc" + std::string(6, ' ') + "d\r\n");
     EXPECT_EQ(c.err.rfind("Blank line at line = 2\nSEARCH STATUS:     Lines Searched:  2 ", 0), 0u) << c.err;
 }
+
+TEST(FindProcess, EveryWriteToStandardOutputIsChecked) {
+    // Small outputs that stay in a buffer until the end: the last flush fails
+    // all the same, into a full device or a closed descriptor.
+    TempDir d;
+    const std::string src = d.write("a.txt", "alpha\r\nbeta\r\n");
+    const std::string ini = d.write("RUMMIX.INI", "title\r\nEXCEL = x\r\n");
+    const std::vector<std::vector<std::string>> runs = {
+        {"--quiet", "--find", "alpha", src},
+        {"--quiet", "--count", "--find", "alpha", src},
+        {"--help"},
+        {"--version"},
+        {"--show-config", ini},
+    };
+    for (const auto& args : runs) {
+        for (clitest::Stdout to : {clitest::Stdout::DevFull, clitest::Stdout::Closed}) {
+            auto o = find_process(d, args, to);
+            EXPECT_EQ(o.status, 2) << args[0] << " " << static_cast<int>(to);
+            EXPECT_EQ(o.err, "rummix-find: standard output: write error\n") << args[0];
+        }
+    }
+    // A results file is written all the same and holds only the results,
+    // even with standard output closed.
+    const std::string results = d.path("out.rmx");
+    auto o = find_process(d, {"--quiet", "--find", "alpha", "--results", results, src},
+                          clitest::Stdout::Closed);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(read_file(results), "alpha\r\n");
+}
+
+TEST(FindProcess, SignalsEndEveryLongLoop) {
+    // A configuration or a source read from a pipe that stays silent: the
+    // tool ends on SIGTERM or SIGINT with 130.
+    TempDir d;
+    struct Case {
+        std::vector<std::string> args;
+        int signal;
+    } cases[] = {
+        {{"--show-config", "/dev/stdin"}, SIGTERM},
+        {{"--show-config", "/dev/stdin"}, SIGINT},
+        {{"--find", "x", "-"}, SIGTERM},
+    };
+    for (const Case& c : cases) {
+        int fds[2];
+        ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        const pid_t pid = clitest::start_find(d, c.args, clitest::Stdout::File, fds[0]);
+        ::usleep(300000);
+        ::kill(pid, c.signal);
+        auto o = clitest::wait_find(d, pid, 5000);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        EXPECT_EQ(o.status, 130) << c.args[0] << " " << c.signal;
+        EXPECT_EQ(o.err, "rummix-find: interrupted\n") << c.args[0];
+    }
+}
+
+TEST(FindProcess, ResultsFileNamedInAnotherLetterCaseIsANewFile) {
+    TempDir d;
+    const std::string src = d.write("a.txt", "alpha\r\n");
+    d.write("notes.txt", "mine\r\n");
+    auto o = find_process(d, {"--quiet", "--find", "alpha", "--results", d.path("NOTES.TXT"), src});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(read_file(d.path("notes.txt")), "mine\r\n");
+    EXPECT_EQ(read_file(d.path("NOTES.TXT")), "alpha\r\n");
+}

@@ -38,12 +38,6 @@ struct Loaded {
     }
 };
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 const std::string kCsvNote =
     "CSV RECORD SPACING value was either zero or indeterminate in rummix.ini. The value will be set "
     "to 5. \r\n\r\n";
@@ -58,8 +52,12 @@ TEST(ConfigLoader, TableOfTexts) {
     } cases[] = {
         {"first line never interpreted", "WEBBROWSER = C:\\NET\\BROWSE.EXE\r\n",
          [](const Settings& s, const LoadOutcome&) { EXPECT_EQ(s.browser_path, ""); }},
-        {"text values upper-cased and trimmed", "Title\r\n  webbrowser =  C:\\Net\\Browse.exe  \r\n",
-         [](const Settings& s, const LoadOutcome&) { EXPECT_EQ(s.browser_path, "C:\\NET\\BROWSE.EXE"); }},
+        {"texts upper-cased, paths keep their case, both trimmed",
+         "Title\r\n  webbrowser =  C:\\Net\\Browse.exe  \r\nSENTENCE MODE FILE EXTENSION = txt \r\n",
+         [](const Settings& s, const LoadOutcome&) {
+             EXPECT_EQ(s.browser_path, "C:\\Net\\Browse.exe");
+             EXPECT_EQ(s.sentence_extension, "TXT");
+         }},
         {"comments, also after leading blanks", "T\r\n/ SET TEMP = D:\\NOWHERE\r\n   / WEBBROWSER = X\r\n",
          [](const Settings& s, const LoadOutcome& o) {
              EXPECT_EQ(s.temp_dir, "");
@@ -82,11 +80,11 @@ TEST(ConfigLoader, TableOfTexts) {
              EXPECT_EQ(s.font_face, "ARIAL");
              EXPECT_TRUE(s.auto_detect);
          }},
-        {"file-button path lower-cased, help keeps its case, header keeps its blank",
+        {"file-button path and help keep their case, header keeps its blank",
          "T\r\nFind_File07 = C:\\Data\\Big File.TXT\r\nHelp_File07_Text=   Prices for Spring = Sale  \r\n"
          "Header_File07 =Name  Street  City\r\nHeader_File08 = Id, Name\r\n",
          [](const Settings& s, const LoadOutcome&) {
-             EXPECT_EQ(s.buttons[6].path, "c:\\data\\big file.txt");
+             EXPECT_EQ(s.buttons[6].path, "C:\\Data\\Big File.TXT");
              EXPECT_EQ(s.buttons[6].help, "Prices for Spring = Sale  ");
              EXPECT_EQ(s.buttons[6].header, "NAME  STREET  CITY");
              EXPECT_EQ(s.buttons[7].header, " ID, NAME");
@@ -137,12 +135,12 @@ TEST(ConfigLoader, TableOfTexts) {
              EXPECT_EQ(o.errors[1].place(), "3 (SCREEN_TOPEDGE)");
              EXPECT_EQ(o.errors[2].place(), "6 (CSV RECORD SPACING)");
          }},
-        {"keys anywhere in a line; one line sets several settings",
-         "T\r\nHELP_FILE02_TEXT= use SET TEMP = system for WEBBROWSER\r\n",
+        {"keys anywhere in a line that begins with no free-text key; one line sets several settings",
+         "T\r\nmy notes: csv record spacing = 7, set temp = system, default_font_size 12\r\n",
          [](const Settings& s, const LoadOutcome&) {
-             EXPECT_EQ(s.buttons[1].help, "use SET TEMP = system for WEBBROWSER");
+             EXPECT_EQ(s.csv_spacing, 7);
              EXPECT_EQ(s.temp_dir, "/sys/tmp");
-             EXPECT_EQ(s.browser_path, "USE SET TEMP = SYSTEM FOR WEBBROWSER");
+             EXPECT_EQ(s.font_size, 7);  // the value after the first "="
          }},
         {"lines without '=' take the whole line; bare SET TEMP changes nothing",
          "T\r\nTEXT EDITOR NAME notepad\r\nSET TEMP\r\nEXCEL=C:\\XL.EXE\r\nWINWORD = c:\\w.exe\r\n",
@@ -151,7 +149,7 @@ TEST(ConfigLoader, TableOfTexts) {
              EXPECT_EQ(s.temp_dir, "");
              EXPECT_FALSE(o.fatal);
              EXPECT_EQ(s.excel_path, "");  // the key is "EXCEL = " with its blanks
-             EXPECT_EQ(s.word_path, "C:\\W.EXE");
+             EXPECT_EQ(s.word_path, "c:\\w.exe");
          }},
         {"tips flags", "T\r\nDo_ShowTips\r\nDo_notShowTips\r\n",
          [](const Settings& s, const LoadOutcome&) { EXPECT_FALSE(s.show_tips); }},
@@ -186,25 +184,118 @@ TEST(ConfigLoader, TableOfTexts) {
     }
 }
 
-TEST(ConfigLoader, VeryLongLinesAcrossReadBuffers) {
-    // Lines far longer than any read buffer: a key after the first 200 000 bytes of a line is still
-    // found, and the first line (with its CR LF torn between two reads) is still the one skipped.
-    std::string filler(200000, 'x');
-    std::string first(65535, 'y');
+TEST(ConfigLoader, FreeTextLinesSetTheirKeyAlone) {
+    // Text stored for the user that happens to hold other keys: each line
+    // sets its own key and nothing else, and the start goes on.
+    TempDir work;
+    struct Case {
+        const char* line;
+        std::function<void(const Settings&)> check;
+    } cases[] = {
+        {"Help_File01_Text= Dataset temperatures 2023",
+         [](const Settings& s) { EXPECT_EQ(s.buttons[0].help, "Dataset temperatures 2023"); }},
+        {"Help_File02_Text= Bookmarks saved from my webbrowser",
+         [](const Settings& s) { EXPECT_EQ(s.buttons[1].help, "Bookmarks saved from my webbrowser"); }},
+        {"SENTENCE MODE FILE EXTENSION = txt files, reset temp later",
+         [](const Settings& s) { EXPECT_EQ(s.sentence_extension, "TXT FILES, RESET TEMP LATER"); }},
+        {"Find_File03 = /data/excel = report.txt",
+         [](const Settings& s) { EXPECT_EQ(s.buttons[2].path, "/data/excel = report.txt"); }},
+        {"Header_File04 =Id  Default_Font_Size = 99999  Do_notShowTips",
+         [](const Settings& s) {
+             EXPECT_EQ(s.buttons[3].header, "ID  DEFAULT_FONT_SIZE = 99999  DO_NOTSHOWTIPS");
+         }},
+        {"  WEBBROWSER = /opt/Set Temp/browser Header_File05",
+         [](const Settings& s) { EXPECT_EQ(s.browser_path, "/opt/Set Temp/browser Header_File05"); }},
+        {"EXCEL = /opt/winword = /x/calc",
+         [](const Settings& s) { EXPECT_EQ(s.excel_path, "/opt/winword = /x/calc"); }},
+        {"TEXT EDITOR NAME = gedit (csv record spacing = 0)",
+         [](const Settings& s) { EXPECT_EQ(s.editor_name, "GEDIT (CSV RECORD SPACING = 0)"); }},
+        {"WEBHOST_YAHOO = search.example.org/set temp/?q=",
+         [](const Settings& s) { EXPECT_EQ(s.engine_hosts[Yahoo], "search.example.org/set temp/?q="); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Loaded l(std::string("T\r\n") + c.line + "\r\n");
+        EXPECT_FALSE(l.out.fatal);
+        EXPECT_TRUE(l.out.errors.empty());
+        EXPECT_EQ(l.out.notes, "");
+        c.check(l.s);
+        // Nothing else changed.
+        Settings expected = l.s;
+        Settings fresh;
+        expected.buttons = fresh.buttons;
+        expected.sentence_extension = fresh.sentence_extension;
+        expected.browser_path = fresh.browser_path;
+        expected.excel_path = fresh.excel_path;
+        expected.editor_name = fresh.editor_name;
+        expected.engine_hosts = fresh.engine_hosts;
+        EXPECT_EQ(config::show_settings(expected), config::show_settings(fresh));
+        EXPECT_EQ(expected.engine_hosts, fresh.engine_hosts);
+    }
+
+    // A line written by hand still sets the temp directory, blanks and letter
+    // case as the user typed them; SET TEMP itself is a free-text key.
+    ::mkdir((work.root + "/Logs").c_str(), 0755);
+    Loaded hand("T\r\n  set temp = " + work.root + "/Logs  \r\n");
+    EXPECT_FALSE(hand.out.fatal);
+    EXPECT_EQ(hand.s.temp_dir, work.root + "/Logs");
+}
+
+TEST(ConfigLoader, LinesUpToTheLimitAcrossReadBuffers) {
+    // Lines as long as the loader reads, longer than its read buffer: a key
+    // near the end of one is still found, and the first line (with its CR LF
+    // torn between two reads) is still the one skipped.
+    const std::string filler(config::kMaxLineBytes - 20, 'x');
+    const std::string first(65535, 'y');
     Loaded l(first + "\r\n" + filler + " WEBBROWSER = far\r\n" + filler + "\r\nEXCEL = near\r\n");
-    EXPECT_EQ(l.s.browser_path, "FAR");
-    EXPECT_EQ(l.s.excel_path, "NEAR");
+    EXPECT_EQ(l.s.browser_path, "far");
+    EXPECT_EQ(l.s.excel_path, "near");
+    EXPECT_EQ(l.out.long_line, 0);
+}
+
+TEST(ConfigLoader, ALongerLineStopsLoadingAndIsNamed) {
+    {
+        Loaded l("T\r\nWEBBROWSER = before\r\n" + std::string(config::kMaxLineBytes + 1, 'x') +
+                 "\r\nEXCEL = after\r\n");
+        EXPECT_EQ(l.out.long_line, 3);
+        EXPECT_EQ(l.s.browser_path, "before");
+        EXPECT_EQ(l.s.excel_path, "");
+        EXPECT_EQ(config::long_line_note(3),
+                  "Line 3 of RUMMIX.INI is longer than 65536 bytes: reading stopped there, and the lines "
+                  "from it on were not read. \r\n\r\n");
+    }
+    {
+        // A last line without a line end counts the same.
+        Loaded l("T\r\nWEBBROWSER = before\r\n" + std::string(config::kMaxLineBytes + 1, 'x'));
+        EXPECT_EQ(l.out.long_line, 3);
+    }
+    // A device that never ends a line: reading stops after the limit.
+    Settings s;
+    const LoadOutcome out = config::load("/dev/zero", s, "/tmp");
+    EXPECT_EQ(out.long_line, 1);
+    EXPECT_FALSE(out.read_error);
+}
+
+TEST(ConfigLoader, StopsWhenAsked) {
+    // A file that never ends is given up when the caller asks: here before
+    // the second read.
+    int asked = 0;
+    Settings s;
+    const LoadOutcome out = config::load("/dev/zero", s, "/tmp", [&asked] { return ++asked == 2; });
+    EXPECT_TRUE(out.interrupted);
+    EXPECT_EQ(out.long_line, 0);
+    EXPECT_EQ(asked, 2);
 }
 
 TEST(ConfigLoader, SetTempProbesEachDirectory) {
     TempDir work;
     ::mkdir((work.root + "/Scratch").c_str(), 0755);
-    const std::string good = work.root + "\\scratch";  // upper-cased by the loader, found all the same
+    const std::string good = work.root + "\\scratch";  // not the case on disk, found all the same
 
     {
         Loaded l("T\r\nSET TEMP = " + good + "\r\n");
         EXPECT_FALSE(l.out.fatal);
-        EXPECT_EQ(l.s.temp_dir, upper(good));
+        EXPECT_EQ(l.s.temp_dir, good);
     }
     {
         // The probe makes a file of its own and removes it: a link named
@@ -225,7 +316,7 @@ TEST(ConfigLoader, SetTempProbesEachDirectory) {
         EXPECT_TRUE(l.out.fatal);
         EXPECT_EQ(l.s.browser_path, "");
         EXPECT_EQ(l.out.fatal_message,
-                  upper(work.root + "\\nowhere") +
+                  work.root + "\\nowhere" +
                       " is specified in this INI file as your Temp directory  but does not exist, the disk "
                       "is full, it is write protected, or you do not have priviledge to access that "
                       "folder. \r\n\r\nPlease correct the problem and re-start Rummix.\r\n\r\n You may want "
@@ -245,7 +336,7 @@ TEST(ConfigLoader, FileFoundWhateverItsLetterCase) {
     Settings s;
     LoadOutcome out = config::load(d.root + "\\RUMMIX.INI", s, "");
     EXPECT_FALSE(out.read_error);
-    EXPECT_EQ(s.browser_path, "FOUND");
+    EXPECT_EQ(s.browser_path, "found");
 
     Settings untouched;
     out = config::load(d.root + "\\missing\\RUMMIX.INI", untouched, "");
@@ -262,6 +353,6 @@ TEST(ConfigLoader, ShippedFileGivesTheDefaults) {
     Settings expected;
     expected.temp_dir = "/sys/tmp";
     // The desktop's opener stands for the browser, word processor and spreadsheet.
-    expected.browser_path = expected.word_path = expected.excel_path = "XDG-OPEN";
+    expected.browser_path = expected.word_path = expected.excel_path = "xdg-open";
     EXPECT_EQ(config::show_settings(s), config::show_settings(expected));
 }

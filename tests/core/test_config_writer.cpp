@@ -1,7 +1,9 @@
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -101,7 +103,7 @@ TEST(ConfigWriter, EveryWriterRoundTrips) {
     LoadOutcome out = load(config_path(d.root), s, "");
     EXPECT_FALSE(out.fatal);
     EXPECT_TRUE(out.errors.empty());
-    EXPECT_EQ(s.temp_dir, ascii_upper(temp));
+    EXPECT_EQ(s.temp_dir, temp);
     EXPECT_EQ(s.status_interval, 2000);
     EXPECT_EQ(s.csv_spacing, 7);
     EXPECT_EQ(s.sentence_extension, "TXT");
@@ -112,7 +114,7 @@ TEST(ConfigWriter, EveryWriterRoundTrips) {
     EXPECT_EQ(s.browser_path, "C:\\NET\\BROWSE.EXE");
     EXPECT_FALSE(s.show_tips);
     EXPECT_EQ(s.engines, engines);
-    EXPECT_EQ(s.buttons[6].path, "c:\\data\\big file.txt");
+    EXPECT_EQ(s.buttons[6].path, "C:\\Data\\Big File.TXT");
     EXPECT_EQ(s.buttons[6].help, "Prices for Spring");
     EXPECT_EQ(s.buttons[6].header, "NAME  STREET");
 
@@ -219,6 +221,39 @@ TEST(ConfigWriter, FailedAppendLosesNothingAndLeavesNoHalfLine) {
     EXPECT_EQ(r.backup_error.number, err::FileNotFound);
     EXPECT_EQ(update_button_keys_message(r.append_error),
               r.append_error.description + " while trying to backup or update rummix's INI file.");
+}
+
+TEST(ConfigWriter, FailedAppendNeverCutsAnotherWritersLine) {
+    // Another running instance appends its lines while every append here
+    // fails (this process may not write past the file's first bytes): none
+    // of the other's lines is lost.
+    TempDir d;
+    d.write("RUMMIX.INI", "T\r\n");
+    const std::string ini = d.root + "/RUMMIX.INI";
+    constexpr int kLines = 20000;
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        const int fd = ::open(ini.c_str(), O_WRONLY | O_APPEND);
+        for (int i = 0; i < kLines; ++i) {
+            const std::string line = "Help_File01_Text= other " + std::to_string(i) + "\r\n";
+            if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0, failures = 0;
+    {
+        FileSizeLimit limit(3);
+        while (::waitpid(other, &status, WNOHANG) == 0)
+            if (append_config(d.root, {webbrowser_line("/mine")})) ++failures;
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_GT(failures, 0);
+    const std::string text = d.read("RUMMIX.INI");
+    int others = 0;
+    for (size_t at = 0; (at = text.find(" other ", at)) != std::string::npos; ++at) ++others;
+    EXPECT_EQ(others, kLines);
+    EXPECT_EQ(text.find("/mine"), std::string::npos);
 }
 
 TEST(ConfigWriter, ReadOnlyFileAndDirectory) {

@@ -256,9 +256,11 @@ TEST(FileButtons, LongAndOddHelpTextsStayOneLineTheLoaderReads) {
     // A path with a line break in it stays on its own line too.
     ASSERT_TRUE(assign_file_button(state, 3, "/data/two\r\nlines.txt").keys.written);
 
+    // The help text is cut to fit in a line the loader reads.
     Settings loaded;
-    config::load(d.path("RUMMIX.INI"), loaded, "/tmp");
-    EXPECT_EQ(loaded.buttons[2].help, state.prompt_text);
+    const config::LoadOutcome out = config::load(d.path("RUMMIX.INI"), loaded, "/tmp");
+    EXPECT_EQ(out.long_line, 0);
+    EXPECT_EQ(loaded.buttons[2].help, state.prompt_text.substr(0, config::kMaxLineBytes - 18));
     EXPECT_EQ(loaded.buttons[2].path, "/data/two lines.txt");
     EXPECT_EQ(loaded.buttons[3].help, kUnassignedHelp);
 }
@@ -298,8 +300,8 @@ TEST(Transfer, CopyAndAppend) {
     TempDir d;
     const std::string target = d.write("Save.RMX", "old contents\r\n");
     ::chmod(target.c_str(), 0640);
-    // Copy replaces without asking, keeps the permissions; the target may be written in any letter case.
-    EXPECT_FALSE(transfer_results(Transfer::CopyButton, d.root + "\\save.rmx", "", "line 1\r\nline 2"));
+    // Copy replaces without asking and keeps the permissions.
+    EXPECT_FALSE(transfer_results(Transfer::CopyButton, d.root + "\\Save.RMX", "", "line 1\r\nline 2"));
     EXPECT_EQ(d.read("Save.RMX"), "line 1\r\nline 2\r\n");
     struct stat st;
     ::stat(target.c_str(), &st);
@@ -316,6 +318,17 @@ TEST(Transfer, CopyAndAppend) {
     EXPECT_EQ(d.read("Save.RMX"), "via link\r\n");
     // Nothing else is left in the directory.
     EXPECT_EQ(std::system(("test $(ls -A '" + d.root + "' | wc -l) -eq 3").c_str()), 0);
+
+    // A target named in another letter case than a file there is a new file
+    // of that name (directories are still found whatever their case).
+    ::mkdir(d.path("Out").c_str(), 0755);
+    d.write("Out/notes.txt", "keep me\r\n");
+    for (Transfer how : {Transfer::CopyButton, Transfer::AppendButton}) {
+        ::unlink(d.path("Out/NOTES.TXT").c_str());
+        EXPECT_FALSE(transfer_results(how, d.root + "/out/NOTES.TXT", "", "new"));
+        EXPECT_EQ(d.read("Out/NOTES.TXT"), "new\r\n");
+        EXPECT_EQ(d.read("Out/notes.txt"), "keep me\r\n");
+    }
 }
 
 // The source file is never a transfer's target, whatever name the target

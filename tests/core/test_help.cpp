@@ -212,11 +212,29 @@ TEST(Tips, LongTipLineAndTipsAroundIt) {
     const std::string big(1 << 20, 'm');
     d.write("tips.txt", "one\r\n" + big + "\r\nthree\r\nENDOFTIPS\r\n");
     d.write("tipcnt.txt", "2");
-    EXPECT_EQ(choose_tip(d.root).text, big);
+    EXPECT_EQ(choose_tip(d.root).text, big.substr(0, 8192));  // the most of a tip that is kept
     d.write("tipcnt.txt", "3");
     EXPECT_EQ(choose_tip(d.root).text, "three");
 }
 
+TEST(Tips, FifoOrDeviceInTheFilesPlaceIsRefusedAtOnce) {
+    // No writer ever comes: opening it must not wait.
+    TempDir d;
+    d.write("tipcnt.txt", "1\r\n");
+    ASSERT_EQ(::mkfifo(d.path("tips.txt").c_str(), 0600), 0);
+    TipChoice t = choose_tip(d.root);
+    EXPECT_EQ(t.error.number, 75);
+    EXPECT_EQ(t.location, kTipsOpenLocation);
+
+    ::unlink(d.path("tipcnt.txt").c_str());
+    ASSERT_EQ(::mkfifo(d.path("tipcnt.txt").c_str(), 0600), 0);
+    t = choose_tip(d.root);
+    EXPECT_EQ(t.error.number, 75);
+    EXPECT_EQ(t.location, kTipsCounterLocation);
+
+    ByteFile zero;
+    EXPECT_EQ(zero.open("/dev/zero").number, 75);
+}
 TEST(Tips, CounterIsReplacedWhole) {
     TempDir d;
     d.write("TIPCNT.TXT", "3\r\n");  // found whatever its letter case

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/state.h"
 #include "base/errors.h"
 #include "base/paths.h"
 
@@ -29,6 +30,44 @@ TEST(Paths, MapsBackslashesAndLetterCase) {
     EXPECT_EQ(map_path(t.root + "\\DATA\\notes.txt"), t.root + "/Data/Notes.TXT");
     EXPECT_EQ(map_path(t.root + "/data/NEW.TXT"), t.root + "/Data/NEW.TXT");  // new file as written
     EXPECT_EQ(map_path(t.root + "\\nowhere\\x.txt"), t.root + "/nowhere/x.txt");
+}
+
+TEST(Paths, AnExactNameWinsAndAGuessIsNeverMade) {
+    TempTree t;
+    std::ofstream(t.root + "/Data/Report.txt") << "R";
+    std::ofstream(t.root + "/Data/report.txt") << "r";
+    ::mkdir((t.root + "/Logs").c_str(), 0755);
+    ::mkdir((t.root + "/logs").c_str(), 0755);
+    struct Case {
+        std::string given, mapped, target;
+    } cases[] = {
+        // Exactly as given: used as given, whatever else is there.
+        {"/Data/Report.txt", "/Data/Report.txt", "/Data/Report.txt"},
+        {"/Data/report.txt", "/Data/report.txt", "/Data/report.txt"},
+        {"/logs/x", "/logs/x", "/logs/x"},
+        // Two entries match without regard to case: none is chosen.
+        {"/DATA/REPORT.TXT", "/Data/REPORT.TXT", "/Data/REPORT.TXT"},
+        {"/LOGS/x", "/LOGS/x", "/LOGS/x"},
+        // One entry matches: found for reading; a file to be written keeps
+        // the name as typed.
+        {"/data/NOTES.TXT", "/Data/Notes.TXT", "/Data/NOTES.TXT"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(map_path(t.root + c.given), t.root + c.mapped) << c.given;
+        EXPECT_EQ(map_target_path(t.root + c.given), t.root + c.target) << c.given;
+    }
+}
+
+TEST(Paths, ResultsFileShownAsOnDisk) {
+    TempTree t;
+    ::mkdir((t.root + "/Data/Temp").c_str(), 0755);
+    AppState state;
+    state.settings.temp_dir = t.root + "\\DATA\\TEMP";
+    EXPECT_EQ(state.results_file(), t.root + "/Data/Temp/temp.rmx");
+    EXPECT_EQ(state.work_file(), t.root + "/Data/Temp/temp.bak");
+    state.settings.temp_dir.clear();
+    state.system_temp_dir = t.root + "/Data/Temp";
+    EXPECT_EQ(state.results_file(), t.root + "/Data/Temp/temp.rmx");
 }
 
 TEST(Paths, FileExists) {

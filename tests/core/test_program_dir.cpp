@@ -2,6 +2,7 @@
 // or the per-user directory, seeded from the installed data directory without
 // ever replacing a user's file.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,4 +199,29 @@ TEST(ProgramDir, ReadOnlyConfigurationBesideTheProgram) {
     const WhereIsRummix found = t.start();
     EXPECT_EQ(found.found_dir, t.bin);
     EXPECT_TRUE(found.message.empty());
+}
+
+TEST(ProgramDir, ReadOnlyConfigurationWithNothingToSeedLeavesHomeAlone) {
+    // A read-only copy of the program with its own configuration and no
+    // shipped files to seed from: the configuration beside it is read, and
+    // no empty per-user directory is made.
+    Installed t;
+    std::system(("rm -rf '" + t.data + "'").c_str());
+    if (::geteuid() == 0) {
+        // Root writes any file: a read-only file system stands in.
+        if (::mount("tmpfs", t.bin.c_str(), "tmpfs", 0, "size=64k") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs";
+        write(t.bin + "/RUMMIX.INI", "RUMMIX32 read-only\r\n");
+        ASSERT_EQ(::mount(nullptr, t.bin.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    } else {
+        write(t.bin + "/RUMMIX.INI", "RUMMIX32 read-only\r\n");
+        ::chmod((t.bin + "/RUMMIX.INI").c_str(), 0444);
+        ::chmod(t.bin.c_str(), 0555);
+    }
+    ASSERT_FALSE(config_writable(t.bin));
+    const WhereIsRummix found = t.start();
+    if (::geteuid() == 0) ::umount2(t.bin.c_str(), MNT_DETACH);
+    EXPECT_EQ(found.found_dir, t.bin);
+    EXPECT_TRUE(found.message.empty());
+    EXPECT_FALSE(exists(t.home + "/.config"));
 }

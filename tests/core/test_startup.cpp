@@ -33,10 +33,10 @@ TEST(Startup, SystemTempFromEnvironment) {
         std::string expected;
     } cases[] = {
         {{"HOME=/home/u", "TMPDIR=/tmp"}, ""},                      // no TEMP entry at all
-        {{"FULTEMP=/a", "TEMP=/b"}, "/B"},                           // FULTEMP entries are passed over
-        {{"MYFULTEMPX=/a", "Temp=  c:\\Tmp"}, "C:\\TMP"},           // case ignored, leading blanks dropped
+        {{"FULTEMP=/a", "TEMP=/b"}, "/b"},                           // FULTEMP entries are passed over
+        {{"MYFULTEMPX=/a", "Temp=  c:\\Tmp"}, "c:\\Tmp"},         // name's case ignored, path's kept
         {{"HOME=/h", "", "TEMP=/late"}, ""},                        // an empty entry ends the scan
-        {{"XTEMP=/x=y", "TEMP=/t"}, "/X=Y"},                        // substring match, value after first "="
+        {{"XTEMP=/x=y", "TEMP=/t"}, "/x=y"},                        // substring match, value after first "="
         {{}, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(system_temp_from_environment(env_of(c.env)), c.expected);
@@ -53,7 +53,7 @@ TEST(Startup, WhereIsRummixFindsConfigurationInAnyLetterCase) {
     EXPECT_EQ(s.location_text, " while calling Function Where_Is_Rummix()");
 
     found = Where_Is_Rummix(s, d.path, env_of({"TEMP=/var/tmp"}));
-    EXPECT_EQ(found.system_temp_dir, "/VAR/TMP");
+    EXPECT_EQ(found.system_temp_dir, "/var/tmp");
 }
 
 TEST(Startup, WhereIsRummixWithoutConfiguration) {
@@ -70,16 +70,17 @@ TEST(Startup, WhereIsRummixWithoutConfiguration) {
 }
 
 TEST(Startup, ProgramDirectoryAndTarget) {
-    EXPECT_EQ(program_directory_from("/opt/Rummix"), "/OPT/RUMMIX");
-    EXPECT_EQ(program_directory_from("x=  /opt/a=b"), "/OPT/A=B");
+    // Paths keep their letter case: /opt/Rummix and /opt/rummix may both exist.
+    EXPECT_EQ(program_directory_from("/opt/Rummix"), "/opt/Rummix");
+    EXPECT_EQ(program_directory_from("x=  /opt/a=b"), "/opt/a=b");
     EXPECT_EQ(program_directory_from(""), "");
-    EXPECT_EQ(default_target_path("/OPT/RUMMIX"), "/opt/rummix/save.rmx");
+    EXPECT_EQ(default_target_path("/opt/Rummix"), "/opt/Rummix/save.rmx");
     EXPECT_EQ(default_target_path(""), "/save.rmx");
 }
 
 TEST(Startup, CommandLineSource) {
-    EXPECT_EQ(command_line_source("  C:\\Data\\Notes.TXT"), "c:\\data\\notes.txt");
-    EXPECT_EQ(command_line_source("/tmp/My File.txt  "), "/tmp/my file.txt  ");  // inner and trailing blanks kept
+    EXPECT_EQ(command_line_source("  C:\\Data\\Notes.TXT"), "C:\\Data\\Notes.TXT");
+    EXPECT_EQ(command_line_source("/tmp/My File.txt  "), "/tmp/My File.txt  ");  // inner and trailing blanks kept
     EXPECT_EQ(command_line_source("   "), "");
 }
 

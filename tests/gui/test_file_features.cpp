@@ -189,7 +189,7 @@ void TestFileFeatures::fileButtonClick() {
     Fixture f;
     // With a header.
     f.form().file_button(1)->click();
-    const QString phones = f.file("phones.txt").toLower();
+    const QString phones = f.file("phones.txt");
     QCOMPARE(f.text(name::FileBox_Name), phones);
     QCOMPARE(f.source_path(), phones);
     QVERIFY(!f.text(name::file_Date_box).isEmpty());
@@ -211,9 +211,9 @@ void TestFileFeatures::fileButtonClick() {
         QString path;
         QString message;
     } cases[] = {
-        {3, f.file("gone.txt").toLower(),
+        {3, f.file("gone.txt"),
          QStringLiteral("Error #  53\r\nFile not found\r\nFile03 Button_Click \r\nCheck the setting in  the rummix.ini file.")},
-        {5, f.file("folder").toLower(),
+        {5, f.file("folder"),
          QStringLiteral("Error #  75\r\nPath  -File access error-\r\nFile05 Button_Click \r\nCheck the setting in  the rummix.ini file.")},
         {16, QStringLiteral("File16"),
          QStringLiteral("Error #  53\r\nFile not found\r\nFile Button_Click \r\nCheck the setting in  the rummix.ini file.")},
@@ -386,8 +386,8 @@ void TestFileFeatures::sourceDialogs() {
     const QString date = f.text(name::file_Date_box);
     // Cancel changes nothing.
     f.form().action(name::Select_Source_file)->trigger();
-    QCOMPARE(f.text(name::FileBox_Name), f.file("phones.txt").toLower());
-    QCOMPARE(f.source_path(), f.file("phones.txt").toLower());
+    QCOMPARE(f.text(name::FileBox_Name), f.file("phones.txt"));
+    QCOMPARE(f.source_path(), f.file("phones.txt"));
     QCOMPARE(f.text(name::HeaderBar), QStringLiteral("NAME PHONE"));
     QCOMPARE(f.text(name::file_Date_box), date);
     QCOMPARE(f.desktop.file_dialogs.size(), size_t(1));
@@ -420,9 +420,15 @@ void TestFileFeatures::typedAndSubstitutedSourcePaths() {
     QTest::keyClicks(f.box(name::FileBox_Name), QStringLiteral("/data/typed.txt"));
     QCOMPARE(f.source_path(), QStringLiteral("/data/typed.txt"));
     f.form().action(name::Filesubsearch)->trigger();
-    const QString results = f.root.path().toLower() + QStringLiteral("/temp.rmx");
+    const QString results = f.root.path() + QStringLiteral("/temp.rmx");
     QCOMPARE(f.text(name::FileBox_Name), results);
     QCOMPARE(f.source_path(), results);
+
+    // A temp directory configured in another letter case is shown as it is on disk.
+    QVERIFY(QDir().mkpath(f.root.path() + QStringLiteral("/Logs/Temp")));
+    f.state().settings.temp_dir = (f.root.path() + QStringLiteral("/logs/temp")).toStdString();
+    f.form().action(name::Filesubsearch)->trigger();
+    QCOMPARE(f.text(name::FileBox_Name), f.root.path() + QStringLiteral("/Logs/Temp/temp.rmx"));
 }
 
 void TestFileFeatures::csvDetectionFromTheSourceBox() {
@@ -438,11 +444,11 @@ void TestFileFeatures::csvDetectionFromTheSourceBox() {
 
 void TestFileFeatures::targetDialogsAndTransfer() {
     Fixture f;
-    QCOMPARE(f.text(name::Target_FileNameBox), (f.dir + QStringLiteral("/save.rmx")).toLower());
+    QCOMPARE(f.text(name::Target_FileNameBox), f.dir + QStringLiteral("/save.rmx"));
     const QString target = f.file("out.rmx");
     // Cancel keeps the target; a chosen file becomes it.
     f.form().action(name::Select_Target_File)->trigger();
-    QCOMPARE(f.text(name::Target_FileNameBox), (f.dir + QStringLiteral("/save.rmx")).toLower());
+    QCOMPARE(f.text(name::Target_FileNameBox), f.dir + QStringLiteral("/save.rmx"));
     f.desktop.file_answers.push_back(target);
     f.form().button(name::ReDefTargetFile)->click();
     QCOMPARE(f.text(name::Target_FileNameBox), target);

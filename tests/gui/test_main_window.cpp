@@ -58,9 +58,10 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
     void startsWithoutConfiguration();
-    void readsConfigurationFromUpperCasedDirectory();
+    void readsConfigurationKeepingThePathsCase();
     void installedProgramUsesPerUserDirectory();
     void configurationErrorsAreReportedAndStartUpGoesOn();
+    void overlongConfigurationLineIsNotedInTheResults();
     void unwritableTempDirectoryEndsProgram();
     void screenPercentSizesAndPlacesWindow();
     void commandLineFile_data();
@@ -106,7 +107,7 @@ void TestMainWindow::startsWithoutConfiguration() {
     QCOMPARE(f.form().file_button(1)->text(), QString());  // "File01" has no dot
 }
 
-void TestMainWindow::readsConfigurationFromUpperCasedDirectory() {
+void TestMainWindow::readsConfigurationKeepingThePathsCase() {
     Fixture f;
     f.desktop.environment = {QStringLiteral("FULTEMP=/nowhere"), QStringLiteral("Temp=  ") + f.dir};
     f.config("BACKGROUND_COLOR_CHOICE = LIGHT BLUE\r\nDEFAULT_FONT_SIZE = 14\r\nDEFAULT_FONT = ARIAL\r\n"
@@ -116,13 +117,13 @@ void TestMainWindow::readsConfigurationFromUpperCasedDirectory() {
     AppState& s = f.app->state();
 
     QCOMPARE(f.prompts(), QStringList());
-    const QString upper = f.dir.toUpper();
-    QVERIFY(upper != f.dir);
-    QCOMPARE(QString::fromStdString(s.program_dir), upper);
-    QCOMPARE(QString::fromStdString(s.system_temp_dir), upper);
-    QCOMPARE(f.panel(7), QStringLiteral("Path: ") + upper);
+    // Paths as they are on disk, never upper- or lower-cased.
+    QCOMPARE(QString::fromStdString(s.program_dir), f.dir);
+    QCOMPARE(QString::fromStdString(s.system_temp_dir), f.dir);
+    QCOMPARE(f.panel(7), QStringLiteral("Path: ") + f.dir);
     QCOMPARE(f.panel(5), QStringLiteral("Mode: Text/Auto"));
-    QCOMPARE(f.box("Target_FileNameBox"), f.dir.toLower() + QStringLiteral("/save.rmx"));
+    QCOMPARE(f.box("Target_FileNameBox"), f.dir + QStringLiteral("/save.rmx"));
+    QCOMPARE(s.settings.buttons[0].path, std::string("C:\\Data\\Phone.TXT"));
     QCOMPARE(f.form().pad_text()->toPlainText(),
              QStringLiteral("Showing Search status every 2000 line increment as set in Rummix.ini\n"));
 
@@ -153,9 +154,9 @@ void TestMainWindow::installedProgramUsesPerUserDirectory() {
     const QString user_dir = home + QStringLiteral("/.config/rummix");
     QCOMPARE(f.prompts(), QStringList());
     QVERIFY(QFile::exists(user_dir + QStringLiteral("/RUMMIX.INI")));
-    QCOMPARE(QString::fromStdString(f.app->state().program_dir), user_dir.toUpper());
-    QCOMPARE(f.panel(7), QStringLiteral("Path: ") + user_dir.toUpper());
-    QCOMPARE(f.box("Target_FileNameBox"), user_dir.toLower() + QStringLiteral("/save.rmx"));
+    QCOMPARE(QString::fromStdString(f.app->state().program_dir), user_dir);
+    QCOMPARE(f.panel(7), QStringLiteral("Path: ") + user_dir);
+    QCOMPARE(f.box("Target_FileNameBox"), user_dir + QStringLiteral("/save.rmx"));
     QCOMPARE(f.form().background(), 0x00C0FFFFu);  // read from the seeded copy
 }
 
@@ -168,6 +169,24 @@ void TestMainWindow::configurationErrorsAreReportedAndStartUpGoesOn() {
                                         "2 (PERCENT_SCREENSIZE)")});
     QCOMPARE(f.form().background(), 0x00C0E0FFu);  // the lines after the faulty one still count
     QCOMPARE(f.app->state().settings.screen_percent, 0);
+}
+
+void TestMainWindow::overlongConfigurationLineIsNotedInTheResults() {
+    // A stored help text whose words hold other keys, then a line too long to
+    // read: the window starts, the note names the line, nothing after it counts.
+    Fixture f;
+    f.config("Do_notShowTips\r\nHelp_File01_Text= Dataset temperatures 2023\r\n"
+             "BACKGROUND_COLOR_CHOICE = LIGHT BLUE\r\n" +
+             QByteArray(70000, 'x') + "\r\nBACKGROUND_COLOR_CHOICE = LIGHT ORANGE\r\n");
+    QVERIFY(f.start());
+    QVERIFY(f.form().isVisible());
+    QCOMPARE(f.prompts(), QStringList());
+    QCOMPARE(f.form().pad_text()->toPlainText(),
+             QStringLiteral("Line 5 of RUMMIX.INI is longer than 65536 bytes: reading stopped there, and the "
+                            "lines from it on were not read. \n\n"));
+    QCOMPARE(f.form().background(), 0x00FFFFC0u);
+    QCOMPARE(f.app->state().settings.buttons[0].help, std::string("Dataset temperatures 2023"));
+    QCOMPARE(f.app->state().settings.temp_dir, std::string());
 }
 
 void TestMainWindow::unwritableTempDirectoryEndsProgram() {
@@ -195,10 +214,10 @@ void TestMainWindow::screenPercentSizesAndPlacesWindow() {
 void TestMainWindow::commandLineFile_data() {
     QTest::addColumn<QString>("file");      // created in the program directory
     QTest::addColumn<QString>("command");   // %1 stands for the program directory
-    QTest::addColumn<QString>("expected");  // SOURCE box, %1 lower-cased
-    QTest::newRow("blanks before the name") << "Notes.txt" << "  %1/Notes.TXT" << "%1/notes.txt";
-    QTest::newRow("upper-case name") << "Notes.txt" << "%U/NOTES.TXT" << "%1/notes.txt";
-    QTest::newRow("blanks inside the name") << "My Notes.txt" << "%1/My Notes.txt" << "%1/my notes.txt";
+    QTest::addColumn<QString>("expected");  // SOURCE box: the name as given, leading blanks dropped
+    QTest::newRow("blanks before the name") << "Notes.txt" << "  %1/Notes.TXT" << "%1/Notes.TXT";
+    QTest::newRow("upper-case name") << "Notes.txt" << "%U/NOTES.TXT" << "%U/NOTES.TXT";
+    QTest::newRow("blanks inside the name") << "My Notes.txt" << "%1/My Notes.txt" << "%1/My Notes.txt";
     QTest::newRow("a directory") << "" << "%1" << "%1";
 }
 
@@ -210,7 +229,7 @@ void TestMainWindow::commandLineFile() {
     if (!file.isEmpty()) f.write(file, "x\r\n");
     f.desktop.cmdline = QString(command).replace("%1", f.dir).replace("%U", f.dir.toUpper());
     QVERIFY(f.start());
-    const QString source = QString(expected).replace("%1", f.dir.toLower());
+    const QString source = QString(expected).replace("%1", f.dir).replace("%U", f.dir.toUpper());
     QCOMPARE(f.box("FileBox_Name"), source);
     QCOMPARE(QString::fromStdString(f.app->state().source_path), source);
     QCOMPARE(f.desktop.messages.size(), size_t(2));  // only the missing-configuration and tips boxes
@@ -225,11 +244,11 @@ void TestMainWindow::missingCommandLineFileDoesNotStopStartUp() {
     QCOMPARE(f.prompts(),
              QStringList{QStringLiteral("Error #  53\r\nFile not found\r\nLoad Rummix Main Form\r\non line#      "
                                         "\r\nFile: ") +
-                         f.dir.toLower() + QStringLiteral("/absent.txt")});
-    QCOMPARE(f.box("FileBox_Name"), f.dir.toLower() + QStringLiteral("/absent.txt"));
+                         f.dir + QStringLiteral("/Absent.txt")});
+    QCOMPARE(f.box("FileBox_Name"), f.dir + QStringLiteral("/Absent.txt"));
     QCOMPARE(f.box("file_Date_box"), QString());
     // Every later step was still done.
-    QCOMPARE(f.box("Target_FileNameBox"), f.dir.toLower() + QStringLiteral("/save.rmx"));
+    QCOMPARE(f.box("Target_FileNameBox"), f.dir + QStringLiteral("/save.rmx"));
     QCOMPARE(f.form().file_button(3)->text(), QStringLiteral("TEMP"));
     QCOMPARE(f.panel(6), QStringLiteral("Bank 1"));
     QCOMPARE(f.form().background(), 0x00C0FFFFu);
@@ -348,14 +367,14 @@ void TestMainWindow::commandLineMenuItem() {
 
     f.desktop.cmdline = f.dir + QStringLiteral("/DATA.txt");
     item->trigger();
-    QCOMPARE(f.box("FileBox_Name"), f.dir.toLower() + QStringLiteral("/data.txt"));
+    QCOMPARE(f.box("FileBox_Name"), f.dir + QStringLiteral("/DATA.txt"));
     QVERIFY(!f.box("file_Date_box").isEmpty());
     QCOMPARE(f.prompts().size(), 1);
 
     f.desktop.cmdline = f.dir + QStringLiteral("/gone.txt");
     item->trigger();
     QCOMPARE(f.prompts().last(), QStringLiteral("Error #  53\r\nFile not found\r\nLoad Rummix Main Form"));
-    QCOMPARE(QString::fromStdString(f.app->state().source_path), f.dir.toLower() + QStringLiteral("/gone.txt"));
+    QCOMPARE(QString::fromStdString(f.app->state().source_path), f.dir + QStringLiteral("/gone.txt"));
 }
 
 void TestMainWindow::exitItemsEndWithoutWriting() {
@@ -413,7 +432,7 @@ void TestMainWindow::rereadBuildsNewWindowAndCarriesSettings() {
     QCOMPARE(form.panel(6)->text(), QStringLiteral("Bank 1"));
     QCOMPARE(form.panel(8)->text(), QStringLiteral("Temp: /CONFIGURED"));
     // Without a start value: kept.
-    QCOMPARE(s.settings.browser_path, std::string("/USR/BIN/BROWSER"));
+    QCOMPARE(s.settings.browser_path, std::string("/usr/bin/browser"));
     QCOMPARE(s.settings.buttons[1].header, std::string(" NAME PHONE"));
     QCOMPARE(s.source_path, std::string("/data/chosen.txt"));
     QVERIFY(s.csv_mode);

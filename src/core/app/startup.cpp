@@ -11,9 +11,10 @@ namespace rummix {
 
 std::string system_temp_from_environment(const EnvironmentEntry& entry) {
     for (int i = 1;; ++i) {
-        std::string e = ascii_upper(entry(i));
+        const std::string e = entry(i);
         if (e.empty()) return {};
-        if (e.find("TEMP=") == std::string::npos || e.find("FULTEMP") != std::string::npos) continue;
+        const std::string up = ascii_upper(e);
+        if (up.find("TEMP=") == std::string::npos || up.find("FULTEMP") != std::string::npos) continue;
         const auto eq = e.find('=');
         return eq == std::string::npos ? ltrim(e) : ltrim(e.substr(eq + 1));
     }
@@ -38,8 +39,11 @@ WhereIsRummix Where_Is_Rummix(AppState& state, const std::string& run_dir, const
     std::string user_dir;
     if (!facts.run_writable) {
         user_dir = user_program_directory(entry);
-        facts.user_dir_exists =
-            !user_dir.empty() && seed_user_directory(user_dir, installed_data_directory(run_dir));
+        const std::string data_dir = installed_data_directory(run_dir);
+        // Beside a read-only configuration the per-user directory serves only
+        // when it holds or gets one of its own: it is not made for nothing.
+        const bool wanted = !facts.run_has_config || Folder_Exists(user_dir) || has_config(data_dir);
+        facts.user_dir_exists = !user_dir.empty() && wanted && seed_user_directory(user_dir, data_dir);
         facts.user_has_config = facts.user_dir_exists && has_config(user_dir);
     }
     switch (choose_program_directory(facts)) {
@@ -54,7 +58,7 @@ WhereIsRummix Where_Is_Rummix(AppState& state, const std::string& run_dir, const
 }
 
 std::string program_directory_from(const std::string& found_dir) {
-    std::string dir = ascii_upper(found_dir);
+    std::string dir = found_dir;
     const auto eq = dir.find('=');
     if (eq != std::string::npos) dir = ltrim(dir.substr(eq + 1));
     return dir;
@@ -64,9 +68,11 @@ std::string missing_config_note(const std::string& config_file) {
     return "Missing initialization file: " + config_file + "  While loading. " + std::string(CRLF);
 }
 
-std::string command_line_source(const std::string& command_line) { return ltrim(ascii_lower(command_line)); }
+std::string command_line_source(const std::string& command_line) { return ltrim(command_line); }
 
-std::string default_target_path(const std::string& program_dir) { return ascii_lower(join_path(program_dir, "save.rmx")); }
+std::string default_target_path(const std::string& program_dir) {
+    return join_path(program_dir, "save.rmx");
+}
 
 std::string startup_caption(const std::string& path) {
     const auto slash = path.find_last_of("\\/");

@@ -22,8 +22,9 @@ inline constexpr const char* kLoadLocation = "Load Rummix Main Form";
 inline constexpr const char* kWhereIsRummixLocation = " while calling Function Where_Is_Rummix()";
 
 // The system temp directory named by the environment: the first entry that,
-// upper-cased, contains "TEMP=" and not "FULTEMP"; its upper-cased text after
-// the first "=", leading blanks removed (the whole entry when it has no "=").
+// upper-cased, contains "TEMP=" and not "FULTEMP"; its text after the first
+// "=" in its own letter case (a path), leading blanks removed (the whole entry
+// when it has no "=").
 // Empty when no entry qualifies; the scan ends at the first empty entry.
 std::string system_temp_from_environment(const EnvironmentEntry& entry);
 
@@ -44,18 +45,19 @@ WhereIsRummix Where_Is_Rummix(AppState& state, const std::string& run_dir, const
 // The "Oops !" message for a run directory without the configuration file.
 std::string missing_config_message(const std::string& run_dir);
 
-// The program directory made from the found directory: upper-cased; when it
+// The program directory made from the found directory, in its own letter case
+// (paths keep theirs, so that they are shown as they are on disk); when it
 // holds a "=", only the text after the first "=" with leading blanks removed.
 std::string program_directory_from(const std::string& found_dir);
 
 // The note put into the results window when the configuration file is missing.
 std::string missing_config_note(const std::string& config_file);
 
-// The command-line file as the start-up takes it: lower-cased, leading
-// blanks removed.
+// The command-line file as the start-up takes it: leading blanks removed,
+// its letter case kept.
 std::string command_line_source(const std::string& command_line);
 
-// The default target file: lower-case(program directory + "\save.rmx").
+// The default target file: program directory + "/save.rmx", letter case kept.
 std::string default_target_path(const std::string& program_dir);
 
 // A file button's caption at start-up: the name after the last separator

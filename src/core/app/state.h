@@ -20,7 +20,7 @@ struct AppState {
     Settings settings;
 
     std::string location_text = "Load Rummix Main Form";
-    std::string program_dir;        // upper-cased; empty when no configuration file was found
+    std::string program_dir;        // as found; empty when no configuration file was found
     std::string run_dir;            // the directory the program runs from, as found
     std::string config_file;        // program_dir + "\RUMMIX.INI"
     std::string system_temp_dir;
@@ -57,9 +57,11 @@ struct AppState {
     }
 
     // The results file of the last search that ended normally, and the work
-    // file a search writes as it goes (both lower-cased, as always written).
-    std::string results_file() const { return ascii_lower(join_path(effective_temp_dir(), "temp.rmx")); }
-    std::string work_file() const { return ascii_lower(join_path(effective_temp_dir(), "temp.bak")); }
+    // file a search writes as it goes: the temp directory as it is on disk
+    // (a configured path may differ from it in letter case) and the names as
+    // the program always writes them.
+    std::string results_file() const { return join_path(map_path(effective_temp_dir()), "temp.rmx"); }
+    std::string work_file() const { return join_path(map_path(effective_temp_dir()), "temp.bak"); }
 };
 
 }  // namespace rummix

@@ -43,11 +43,33 @@ Error append_file(const std::string& host_path, std::string_view data) {
         return error_from_errno(e);
     }
     int failure = 0;
-    if (!write_all(fd, data.data(), data.size())) failure = errno;
-    if (!failure && S_ISREG(st.st_mode) && ::fsync(fd) != 0) failure = errno;
-    if (failure && S_ISREG(st.st_mode)) {
-        // Nothing that was in the file is lost, and nothing half-written stays behind.
-        if (::ftruncate(fd, st.st_size) != 0) { /* the error already reported says enough */ }
+    if (!S_ISREG(st.st_mode)) {
+        if (!write_all(fd, data.data(), data.size())) failure = errno;
+    } else {
+        // One write of the whole text: a line another writer appends at the
+        // same time (a second running instance) lands before or after it,
+        // never inside it. A write cut short means the disk or quota is full.
+        ssize_t n;
+        do {
+            n = ::write(fd, data.data(), data.size());
+        } while (n < 0 && errno == EINTR);
+        const std::size_t written = n < 0 ? 0 : static_cast<std::size_t>(n);
+        if (n < 0) {
+            failure = errno;
+        } else if (written < data.size()) {
+            failure = ENOSPC;
+        }
+        if (!failure && ::fsync(fd) != 0) failure = errno;
+        // Whatever of the text got in is cut back, but only while the file
+        // still ends with it: the offset after an append is the end of what
+        // this write put in, and a file longer than that holds another
+        // writer's line after ours, which must not be cut.
+        struct stat now;
+        const off_t end = written > 0 && failure ? ::lseek(fd, 0, SEEK_CUR) : -1;
+        if (end >= static_cast<off_t>(written) && ::fstat(fd, &now) == 0 && now.st_size == end) {
+            // A failure here leaves the half line; the error already reported says enough.
+            (void)!::ftruncate(fd, end - static_cast<off_t>(written));
+        }
     }
     if (::close(fd) != 0 && !failure) failure = errno;
     return failure ? error_from_errno(failure) : Error{};

@@ -41,9 +41,11 @@ std::string directory_of(const std::string& host_path);
 // ---- files the user named ----
 
 // Appends data to the file at host_path, creating it when missing, and flushes
-// it to the disk before closing. When a write fails part-way the file is cut
-// back to its former length, so nothing already in it is lost and no part of
-// data stays behind. A missing directory on the way is "Path not found".
+// it to the disk before closing. A regular file gets data in one write, so an
+// append by another process never lands inside it. When that write fails
+// part-way (or the flush fails) the part of data that got in is cut off again
+// as long as the file still ends with it; a line another process appended
+// after it is never cut. A missing directory on the way is "Path not found".
 Error append_file(const std::string& host_path, std::string_view data);
 
 // Makes the file at host_path hold exactly data, by the rules above.

@@ -22,25 +22,25 @@ bool exists_as_written(const std::string& p) {
     return ::lstat(p.c_str(), &st) == 0;
 }
 
-// The entry of dir whose name equals name without regard to letter case, or "".
+// The one entry of dir whose name equals name without regard to letter case,
+// or "" when none does or several do (Report.txt beside report.txt): a guess
+// between two files would be a guess at which one the user meant.
 std::string find_folded(const std::string& dir, const std::string& name) {
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return {};
     std::string folded = ascii_lower(name);
     std::string found;
+    int matches = 0;
     while (dirent* e = ::readdir(d)) {
-        if (ascii_lower(e->d_name) == folded) {
-            found = e->d_name;
-            break;
-        }
+        if (ascii_lower(e->d_name) == folded && ++matches == 1) found = e->d_name;
     }
     ::closedir(d);
-    return found;
+    return matches == 1 ? found : std::string();
 }
 
-}  // namespace
-
-std::string map_path(const std::string& program_path) {
+// Maps every component but, when keep_last is set, the last one, which is
+// then kept as written.
+std::string map_components(const std::string& program_path, bool keep_last) {
     std::vector<std::string> parts;
     std::string cur;
     for (char c : program_path) {
@@ -56,8 +56,10 @@ std::string map_path(const std::string& program_path) {
     const bool absolute = !program_path.empty() && is_sep(program_path[0]);
     std::string out = absolute ? "/" : "";
     bool matching = true;
-    for (const std::string& part : parts) {
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
         std::string name = part;
+        if (keep_last && i + 1 == parts.size()) matching = false;
         if (matching && part != "." && part != "..") {
             std::string candidate = out + part;
             if (!exists_as_written(candidate)) {
@@ -75,6 +77,12 @@ std::string map_path(const std::string& program_path) {
     // A trailing separator on a non-root path is kept out: callers name files.
     return out;
 }
+
+}  // namespace
+
+std::string map_path(const std::string& program_path) { return map_components(program_path, false); }
+
+std::string map_target_path(const std::string& program_path) { return map_components(program_path, true); }
 
 std::string join_path(const std::string& dir, const std::string& name) {
     std::string joined = dir;

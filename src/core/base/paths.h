@@ -7,13 +7,20 @@
 
 namespace rummix {
 
-// Maps a program path to a host path: "\" and "/" both separate; each
-// component that does not exist as written is matched, within its parent
-// directory, without regard to letter case. Components that match nothing
-// (and everything after them) are kept as written, so a new file is created
-// with the name as given. A path that begins with a separator is absolute;
-// any other is relative to the current directory.
+// Maps a program path to a host path: "\" and "/" both separate; a
+// component that exists exactly as written is taken as written; one that
+// does not is matched, within its parent directory, without regard to letter
+// case, but only when exactly one entry matches. Components that match
+// nothing, or more than one entry (and everything after them), are kept as
+// written, so a new file is created with the name as given. A path that
+// begins with a separator is absolute; any other is relative to the current
+// directory.
 std::string map_path(const std::string& program_path);
+
+// Maps the path of a file the user names to be written (a results or target
+// file): its directories as map_path maps them, its own name kept exactly as
+// written, so that NOTES.TXT is a new file beside notes.txt, never notes.txt.
+std::string map_target_path(const std::string& program_path);
 
 // A directory and a name inside it, as the program builds its own paths:
 // joined with "/" (one separator, whatever the directory ends with), so the

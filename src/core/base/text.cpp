@@ -63,4 +63,11 @@ double leading_number(std::string_view s) {
 
 long long round_half_even(double v) { return static_cast<long long>(std::nearbyint(v)); }
 
+std::string utf8_prefix(std::string_view text, std::size_t max) {
+    if (text.size() <= max) return std::string(text);
+    std::size_t end = max;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end));
+}
+
 }  // namespace rummix

@@ -1,5 +1,6 @@
 #pragma once
 // Small text helpers shared by every part of the program.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ std::string trim(std::string_view s);
 // and an optional exponent ("2.5E3");
 // 0 when the text does not begin with a number. Not rounded.
 double leading_number(std::string_view s);
+
+// At most max bytes of text, never ending inside a UTF-8 sequence.
+std::string utf8_prefix(std::string_view text, std::size_t max);
 
 // Rounds halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 long long round_half_even(double v);

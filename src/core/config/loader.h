@@ -1,6 +1,8 @@
 #pragma once
 // The configuration file loader: reads RUMMIX.INI line by line over settings
 // that already hold their start values; the last line that sets a setting wins.
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,10 +34,27 @@ struct LoadOutcome {
     std::string fatal_message;
     // The file could not be read at all.
     Error read_error;
+    // The number of a line longer than kMaxLineBytes (0: none). Loading
+    // stopped there; the settings of the lines before it stay.
+    long long long_line = 0;
+    // Loading was asked to stop before the end of the file.
+    bool interrupted = false;
 };
 
+// The longest line the loader reads. Every line the program writes is far
+// shorter; a longer one is damage (or a file that is no configuration, a
+// device say), and reading it would cost memory without limit.
+inline constexpr std::size_t kMaxLineBytes = 64 * 1024;
+
+// The note for the results window about a line longer than kMaxLineBytes
+// (CR LF line ends).
+std::string long_line_note(long long line);
+
 // Loads the file at program path config_file into s. system_temp_dir is what
-// "SET TEMP = SYSTEM" stands for.
-LoadOutcome load(const std::string& config_file, Settings& s, const std::string& system_temp_dir);
+// "SET TEMP = SYSTEM" stands for. stop, when given, is asked before each
+// read; when it answers true loading ends with interrupted set (a file that
+// never ends, a device or a pipe, can thus be given up).
+LoadOutcome load(const std::string& config_file, Settings& s, const std::string& system_temp_dir,
+                 const std::function<bool()>& stop = {});
 
 }  // namespace rummix::config

@@ -3,6 +3,7 @@
 #include "base/file_write.h"
 #include "base/paths.h"
 #include "base/text.h"
+#include "config/loader.h"
 
 namespace rummix::config {
 
@@ -32,7 +33,10 @@ std::string find_file_line(const std::string& nn, const std::string& path) {
     return "Find_File" + nn + " = " + path + kCrLf;
 }
 std::string help_file_line(const std::string& nn, const std::string& help) {
-    return "Help_File" + nn + "_Text= " + help + kCrLf;
+    // A help text is whatever the user typed: it is cut (at a character
+    // boundary) to what fits in a line the loader reads.
+    const std::string key = "Help_File" + nn + "_Text= ";
+    return key + utf8_prefix(help, kMaxLineBytes - key.size()) + kCrLf;
 }
 std::string header_file_line(const std::string& nn, const std::string& header) {
     return "Header_File" + nn + " =" + header + kCrLf;

@@ -33,18 +33,6 @@ std::string header_to_show(const std::string& header) {
     return header.find("NO HEADER") == std::string::npos ? header : std::string();
 }
 
-namespace {
-
-// At most max bytes of text, never ending inside a UTF-8 sequence.
-std::string utf8_prefix(const std::string& text, std::size_t max) {
-    if (text.size() <= max) return text;
-    std::size_t end = max;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
-}
-
-}  // namespace
-
 std::string Button_Caption(const std::string& path) {
     const auto slash = path.find_last_of("\\/");
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

@@ -78,7 +78,7 @@ std::string window_bytes(const std::vector<WindowParagraph>& paragraphs) {
 
 bool target_is_source(const std::string& source_path, const std::string& target_path) {
     if (trim(source_path).empty()) return false;
-    return search::is_same_file(map_path(source_path), map_path(target_path));
+    return search::is_same_file(map_path(source_path), map_target_path(target_path));
 }
 
 Error transfer_results(Transfer how, const std::string& target_path, const std::string& source_path,
@@ -87,7 +87,7 @@ Error transfer_results(Transfer how, const std::string& target_path, const std::
     if (target_is_source(source_path, target_path))
         return Error{err::PathFileAccess, target_path + ": " + search::kSourceIsOutput};
     const std::string data = window_data + std::string(CRLF);
-    const std::string host = map_path(target_path);
+    const std::string host = map_target_path(target_path);
     if (how == Transfer::CopyButton || how == Transfer::CopyMenu) return replace_file(host, data);
     return append_file(host, data);
 }

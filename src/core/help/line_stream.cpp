@@ -19,11 +19,16 @@ ByteFile::~ByteFile() { close(); }
 Error ByteFile::open(const std::string& program_path) {
     close();
     error_ = {};
-    fd_ = ::open(map_path(program_path).c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a FIFO in the file's place would otherwise
+    // hold the open (and the start) until some writer came.
+    fd_ = ::open(map_path(program_path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) return error_from_errno(errno);
     struct stat st;
-    if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    const bool stated = ::fstat(fd_, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode)) {
+        // Only a regular file is read: a directory, a FIFO or a device is not
+        // the help or tips text, and reading one could wait or never end.
+        const int e = stated ? EISDIR : errno;
         close();
         return error_from_errno(e);
     }

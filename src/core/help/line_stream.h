@@ -20,8 +20,9 @@ public:
     ByteFile(const ByteFile&) = delete;
     ByteFile& operator=(const ByteFile&) = delete;
 
-    // Opens the file at a program path; the error when it cannot be opened
-    // (53 for a missing file) or is a directory.
+    // Opens the regular file at a program path, never waiting; the error when
+    // it cannot be opened (53 for a missing file) or is no regular file (75:
+    // a directory, a FIFO, a device).
     Error open(const std::string& program_path);
     void close();
 

@@ -12,6 +12,9 @@ namespace rummix::help {
 namespace {
 
 constexpr int kMaxTipNumber = 32767;
+// The most of a tip's line that is kept and shown: a tip is a sentence or
+// two, and a line of any length must not cost memory to match.
+constexpr std::size_t kMaxTipBytes = 8192;
 
 // The counter's first line, its line end dropped.
 bool read_first_line(ByteFile& file, std::string& line) {
@@ -68,7 +71,7 @@ TipChoice choose_tip(const std::string& program_dir) {
         bool is_end = false;
         int c;
         while ((c = tips.get()) >= 0 && !tips.line_end(c)) {
-            if (wanted) line.push_back(static_cast<char>(c));
+            if (wanted && line.size() <= kMaxTipBytes) line.push_back(static_cast<char>(c));
             if (!is_end) is_end = end_of_tips.feed(c);
         }
         if (tips.error()) return fail(tips.error(), kTipsReadLocation);
@@ -86,7 +89,7 @@ TipChoice choose_tip(const std::string& program_dir) {
         }
         if (wanted) {
             choice.found = true;
-            choice.text = std::move(line);
+            choice.text = utf8_prefix(line, kMaxTipBytes);
             return choice;
         }
     }

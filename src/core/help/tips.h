@@ -45,7 +45,8 @@ struct TipChoice {
 // begins with, 0 when it begins with none) and then the tips file up to that
 // tip. At an "ENDOFTIPS" line (any letter case) the list goes round to tip 1;
 // a list that holds no tip before its "ENDOFTIPS" goes round only once and
-// gives "xxxx", so it cannot read for ever. Only the chosen tip's line is kept.
+// gives "xxxx", so it cannot read for ever. Only the chosen tip's line is kept,
+// and of it at most its first 8192 bytes (cut at a character boundary).
 TipChoice choose_tip(const std::string& program_dir);
 
 // The number the counter file gets after tip number was shown: the next one

@@ -175,7 +175,7 @@ struct SearchRun::Impl {
         src.close();
         if (Error e = work.close(true)) return fail(e);
         if (!opt.work_file.empty() && !opt.results_file.empty()) {
-            if (Error e = publish_results(work, map_path(opt.results_file), releaser)) return fail(e);
+            if (Error e = publish_results(work, map_target_path(opt.results_file), releaser)) return fail(e);
         }
         drop_own_work();
         phase = Phase::Releasing;
@@ -692,7 +692,7 @@ struct SearchRun::Impl {
         const std::string* outs[] = {opt.own_work_file ? &none : &opt.work_file,
                                      opt.results_may_be_source ? &none : &opt.results_file};
         for (const std::string* out : outs)
-            if (!out->empty() && is_same_file(source, map_path(*out)))
+            if (!out->empty() && is_same_file(source, map_target_path(*out)))
                 return fail(Error{err::PathFileAccess, kSourceIsOutput});
         if (live.mode == Mode::Csv) {
             location = kMeasureLocation;
@@ -751,7 +751,7 @@ struct SearchRun::Impl {
 
     void open_files() {
         if (!opt.work_file.empty()) {
-            if (Error e = work.open(map_path(opt.work_file), opt.own_work_file)) return fail(e);
+            if (Error e = work.open(map_target_path(opt.work_file), opt.own_work_file)) return fail(e);
         }
         phase = Phase::Loop;
         // A source that cannot be read twice was copied to a spool as it was measured.

@@ -84,7 +84,7 @@ void Application::attach_features(Form1& form) {
 
 void Application::take_command_line_file() {
     if (!form_) return;
-    const std::string source = ascii_lower(desktop_.command_line().toStdString());
+    const std::string source = desktop_.command_line().toStdString();
     state_.source_path = source;
     QLineEdit* box = form_->line_edit("FileBox_Name");
     box->setText(QString::fromStdString(source));

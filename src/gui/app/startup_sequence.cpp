@@ -103,6 +103,7 @@ bool run_startup(Form1& form, AppState& state, Desktop& desktop) {
     } else {
         const config::LoadOutcome outcome = config::load(state.config_file, state.settings, state.system_temp_dir);
         if (!outcome.notes.empty()) insert_at_caret(pad, outcome.notes);
+        if (outcome.long_line) insert_at_caret(pad, config::long_line_note(outcome.long_line));
         if (outcome.read_error) report(desktop, state, outcome.read_error);
         for (const config::LineError& e : outcome.errors) report(desktop, state, e.error, e.place());
         if (outcome.fatal) {
