@@ -86,6 +86,8 @@ TEST(HeaderProbe, FindsTheHeaderLine) {
         {"258 UTF-8 characters are allowed", utf8_258 + "\n", utf8_258, false},
         {"three tabs", "a\tb\tc\td\r\n", "a\tb\tc\td", false},
         {"four tabs", "a\tb\tc\td\te\r\nName,Phone\r\n", "", true},
+        {"fourth control character past 1,100 bytes", "a\tb\tc\t" + std::string(1100, 'x') + "\t\r\nName\r\n", "", true},
+        {"three control characters in a long line", "a\tb\tc\t" + long_line + "\r\nName,Phone\r\n", "", false},
         {"21st line of short lines", thirty_short, "l21", false},
         {"LF and CR line ends", "a\nb\rcolumn titles\n", "column titles", false},
         {"lone CR at end of buffer", "ab\rlonger line", "longer line", false},
