@@ -296,6 +296,21 @@ TEST(SourceBox, CsvChangeRule) {
     }
 }
 
+TEST(SourceTarget, FilterEntriesShowEachDescriptionOnce) {
+    const auto entries = files::filter_entries(files::kFileFilter);
+    std::vector<std::string> descriptions;
+    for (const auto& e : entries) descriptions.push_back(e.description);
+    EXPECT_EQ(descriptions, (std::vector<std::string>{"All Files (*.*)", "Text (*.txt)", "Rummix (*.rmx)", "HTM (*.htm)",
+                                                      "Delimited (*.csv)", "Data (*.dat)"}));
+    EXPECT_EQ(entries[0].patterns, std::vector<std::string>{"*"});  // every file, names without "." too
+    EXPECT_EQ(entries[1].patterns, std::vector<std::string>{"*.txt"});
+
+    const auto two = files::filter_entries("Logs|*.log; *.txt|Odd");
+    ASSERT_EQ(two.size(), 1u);
+    EXPECT_EQ(two[0].patterns, (std::vector<std::string>{"*.log", "*.txt"}));
+    EXPECT_TRUE(files::filter_entries("").empty());
+}
+
 TEST(Transfer, CopyAndAppend) {
     TempDir d;
     const std::string target = d.write("Save.RMX", "old contents\r\n");
