@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(cmake g++ ninja-build qt6-base-dev libgl-dev libgtest-dev xvfb xdotool x11-utils
           imagemagick fonts-liberation xauth poppler-utils xclip
-          desktop-file-utils groff-base dpkg-dev file xdg-utils ccache libfontconfig-dev)
+          desktop-file-utils groff-base dpkg-dev file xdg-utils ccache libfontconfig-dev
+          dbus-daemon at-spi2-core python3-pyatspi)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
