@@ -4,8 +4,8 @@
 # shipped files, tips on and a file on its command line. Every value the tip
 # window shows (the tip's number, its text, the check box) and every value the
 # main window shows after a search (SOURCE, TARGET, date, terms, results, the
-# status panels' counts and places, the file buttons' captions) must be read
-# back from the accessibility tree.
+# status panels' counts and places, the bank light, the file buttons'
+# captions) must be read back from the accessibility tree.
 #
 #   bash accessibility.sh <path to rummix>
 set -u
@@ -86,6 +86,7 @@ main_window() {
         got=$(grep -i -E -m1 "$want" <<<"$panels")
         if [ -n "$got" ]; then log "reads a status panel: '$got'"; else fail "no status panel reads /$want/"; fi
     done
+    expect "the light of the bank shown" "$(field "$dump" label "Bank 1 light" 3)" "lit"
     # The file buttons by their captions (the shipped file assigns the first).
     local buttons
     buttons=$(awk -F'\t' '$1 == "push button" && $5 ~ /showing/ && ($2 ~ /^File button / || $2 ~ /^[A-Z0-9_]+$/)' "$dump" | wc -l)

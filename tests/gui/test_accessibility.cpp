@@ -25,6 +25,8 @@
 #include "help/about.h"
 #include "help/help_window.h"
 #include "help/tips_window.h"
+#include "external/browser.h"
+#include "print/prntng.h"
 
 using namespace rummix;
 using rummix::test::AppFixture;
@@ -112,6 +114,12 @@ void TestAccessibility::mainWindow() {
 
     QCOMPARE(unnamed_controls(&form), QStringList());
     QCOMPARE(hidden_label_texts(&form), QStringList());
+    // The green light of the bank shown.
+    form.button(bank_select_name(2).constData())->click();
+    for (int b = 1; b <= 4; ++b) {
+        QAccessibleInterface* light = QAccessible::queryAccessibleInterface(form.label(bank_light_name(b).constData()));
+        QCOMPARE(light->text(QAccessible::Description), b == 2 ? QStringLiteral("lit") : QString());
+    }
 }
 
 void TestAccessibility::dialogs() {
@@ -139,6 +147,8 @@ void TestAccessibility::dialogs() {
         std::make_unique<HelpWindow>(nullptr, s, f.desktop),
         std::make_unique<AboutBox>(nullptr),
         std::make_unique<NameWindow>(nullptr),
+        std::make_unique<Prntng>(s, f.desktop, [] {}),
+        std::make_unique<BrowseWindow>(f.form(), s, f.desktop),
     };
     for (const auto& d : dialogs) {
         QCOMPARE(unnamed_controls(d.get()), QStringList());
