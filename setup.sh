@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake g++ ninja-build qt6-base-dev libgl-dev libgtest-dev xvfb xdotool x11-utils
           imagemagick fonts-liberation xauth poppler-utils xclip
-          lintian appstream
+          lintian appstream libfontconfig-dev dbus-daemon at-spi2-core python3-pyatspi
           desktop-file-utils groff-base dpkg-dev file xdg-utils ccache)
 missing=()
 for p in "${packages[@]}"; do

@@ -57,6 +57,16 @@ TEST(Display, FontPick) {
     EXPECT_EQ(pick_font({"Times New Roman", "LIBERATION TIMES NEW"}, "Times New"), "LIBERATION TIMES NEW");
 }
 
+TEST(Display, FacePickFallsBackToInstalledSubstitute) {
+    const std::vector<std::string> debian{"DejaVu Sans", "Liberation Mono", "Liberation Sans", "Liberation Serif"};
+    const std::vector<std::string> arial_subs{"Arimo", "Liberation Sans", "Albany"};
+    EXPECT_EQ(pick_face(debian, kFaceWords[0], arial_subs), "Liberation Sans");   // first installed one
+    EXPECT_EQ(pick_face({"liberation sans"}, kFaceWords[0], arial_subs), "liberation sans");
+    EXPECT_EQ(pick_face({"Arial Narrow", "Liberation Sans"}, kFaceWords[0], arial_subs), "Arial Narrow");
+    EXPECT_FALSE(pick_face({"DejaVu Sans"}, kFaceWords[0], arial_subs));         // no substitute installed
+    EXPECT_FALSE(pick_face(debian, kFaceWords[2], {}));                           // none known
+}
+
 TEST(Display, FontSizeLocations) {
     std::vector<std::string> got;
     for (const FontSizeItem& item : kFontSizeItems) got.push_back(font_size_location(item));

@@ -86,6 +86,8 @@ TEST(HeaderProbe, FindsTheHeaderLine) {
         {"258 UTF-8 characters are allowed", utf8_258 + "\n", utf8_258, false},
         {"three tabs", "a\tb\tc\td\r\n", "a\tb\tc\td", false},
         {"four tabs", "a\tb\tc\td\te\r\nName,Phone\r\n", "", true},
+        {"fourth control character past 1,100 bytes", "a\tb\tc\t" + std::string(1100, 'x') + "\t\r\nName\r\n", "", true},
+        {"three control characters in a long line", "a\tb\tc\t" + long_line + "\r\nName,Phone\r\n", "", false},
         {"21st line of short lines", thirty_short, "l21", false},
         {"LF and CR line ends", "a\nb\rcolumn titles\n", "column titles", false},
         {"lone CR at end of buffer", "ab\rlonger line", "longer line", false},
@@ -294,6 +296,21 @@ TEST(SourceBox, CsvChangeRule) {
         EXPECT_EQ(s.csv_mode, c.csv_after) << c.what;
         EXPECT_EQ(s.sentence_mode, c.sentence_after) << c.what;
     }
+}
+
+TEST(SourceTarget, FilterEntriesShowEachDescriptionOnce) {
+    const auto entries = files::filter_entries(files::kFileFilter);
+    std::vector<std::string> descriptions;
+    for (const auto& e : entries) descriptions.push_back(e.description);
+    EXPECT_EQ(descriptions, (std::vector<std::string>{"All Files (*.*)", "Text (*.txt)", "Rummix (*.rmx)", "HTM (*.htm)",
+                                                      "Delimited (*.csv)", "Data (*.dat)"}));
+    EXPECT_EQ(entries[0].patterns, std::vector<std::string>{"*"});  // every file, names without "." too
+    EXPECT_EQ(entries[1].patterns, std::vector<std::string>{"*.txt"});
+
+    const auto two = files::filter_entries("Logs|*.log; *.txt|Odd");
+    ASSERT_EQ(two.size(), 1u);
+    EXPECT_EQ(two[0].patterns, (std::vector<std::string>{"*.log", "*.txt"}));
+    EXPECT_TRUE(files::filter_entries("").empty());
 }
 
 TEST(Transfer, CopyAndAppend) {

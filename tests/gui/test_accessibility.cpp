@@ -22,6 +22,11 @@
 #include "search/fpoption.h"
 #include "search/overflow_warn.h"
 #include "search/status_form.h"
+#include "help/about.h"
+#include "help/help_window.h"
+#include "help/tips_window.h"
+#include "external/browser.h"
+#include "print/prntng.h"
 
 using namespace rummix;
 using rummix::test::AppFixture;
@@ -46,6 +51,20 @@ QStringList unnamed_controls(QWidget* top) {
             unnamed << w->objectName();
     }
     return unnamed;
+}
+
+// The labels under `top` whose text a sighted user reads but the tree hides:
+// neither the label's accessible name nor its description holds the text.
+QStringList hidden_label_texts(QWidget* top) {
+    QStringList hidden;
+    for (QLabel* l : top->findChildren<QLabel*>()) {
+        const QString text = l->text().remove(QLatin1Char('&')).trimmed();
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(l);
+        if (text.isEmpty() || l->textFormat() == Qt::RichText || !i) continue;
+        if (!i->text(QAccessible::Name).contains(text) && !i->text(QAccessible::Description).contains(text))
+            hidden << l->objectName() + QLatin1Char('=') + text;
+    }
+    return hidden;
 }
 
 }  // namespace
@@ -94,6 +113,13 @@ void TestAccessibility::mainWindow() {
     QCOMPARE(button->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
 
     QCOMPARE(unnamed_controls(&form), QStringList());
+    QCOMPARE(hidden_label_texts(&form), QStringList());
+    // The green light of the bank shown.
+    form.button(bank_select_name(2).constData())->click();
+    for (int b = 1; b <= 4; ++b) {
+        QAccessibleInterface* light = QAccessible::queryAccessibleInterface(form.label(bank_light_name(b).constData()));
+        QCOMPARE(light->text(QAccessible::Description), b == 2 ? QStringLiteral("lit") : QString());
+    }
 }
 
 void TestAccessibility::dialogs() {
@@ -101,6 +127,10 @@ void TestAccessibility::dialogs() {
     QVERIFY(f.start());
     AppState& s = f.state();
     QPlainTextEdit* pad = f.form().pad_text();
+    help::TipChoice tip;
+    tip.number = 7;
+    tip.found = true;
+    tip.text = "Blanks count.";
     std::unique_ptr<QWidget> dialogs[] = {
         std::make_unique<InterActive>(s, f.desktop),
         std::make_unique<MakeDirDialog>(s, f.desktop),
@@ -113,8 +143,21 @@ void TestAccessibility::dialogs() {
         std::make_unique<FPOption>(s, f.desktop, pad),
         std::make_unique<OverflowWarn>(nullptr, s, pad),
         std::make_unique<StatusForm>(nullptr),
+        std::make_unique<TipOfTheDay>(nullptr, s, f.desktop, tip),
+        std::make_unique<HelpWindow>(nullptr, s, f.desktop),
+        std::make_unique<AboutBox>(nullptr),
+        std::make_unique<NameWindow>(nullptr),
+        std::make_unique<Prntng>(s, f.desktop, [] {}),
+        std::make_unique<BrowseWindow>(f.form(), s, f.desktop),
     };
-    for (const auto& d : dialogs) QCOMPARE(unnamed_controls(d.get()), QStringList());
+    for (const auto& d : dialogs) {
+        QCOMPARE(unnamed_controls(d.get()), QStringList());
+        QCOMPARE(hidden_label_texts(d.get()), QStringList());
+    }
+    // The tip's number is read as the label's name, what it is as its description.
+    auto* number = dialogs[11]->findChild<QLabel*>(QStringLiteral("Label1"));
+    QCOMPARE(accessible_name(number), QStringLiteral("TIP 7"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(number)->text(QAccessible::Description), QStringLiteral("Tip number"));
     // A box is named by the label beside it.
     QCOMPARE(accessible_name(dialogs[0]->findChild<QLineEdit*>(QStringLiteral("Users_Value"))),
              QStringLiteral("Screen Size Percent 50-100"));

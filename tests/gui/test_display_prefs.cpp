@@ -11,6 +11,7 @@
 
 #include "app/display.h"
 #include "app_fixture.h"
+#include "platform/font_substitutes.h"
 
 using namespace rummix;
 using rummix::test::AppFixture;
@@ -49,6 +50,7 @@ private slots:
     void cancelPutsMaximisedWindowBackToNormal();
     void resizeKeepsResultsWindowFitted();
     void coloursFacesAndSizesAreNotWritten();
+    void eachFaceItemRedrawsTheResults();
 };
 
 void TestDisplayPrefs::screenPercentDialog_data() {
@@ -151,14 +153,15 @@ void TestDisplayPrefs::coloursFacesAndSizesAreNotWritten() {
         QCOMPARE(f.form().centralWidget()->palette().color(QPalette::Window), c.colour);
     }
 
-    // Faces: the last installed family holding the word, or no change.
+    // Faces: the last installed family holding the word, else fontconfig's
+    // installed stand-in for the face, or no change.
     std::vector<std::string> installed;
     for (const QString& family : QFontDatabase::families()) installed.push_back(family.toStdString());
     const char* faces[] = {name::mnuFontArial, name::mnuFontCourier, name::mnuFontTimes};
     for (int i = 0; i < 3; ++i) {
         const QString before = f.form().pad_text()->font().family();
         f.form().action(faces[i])->trigger();
-        const auto picked = pick_font(installed, kFaceWords[i]);
+        const auto picked = pick_face(installed, kFaceWords[i], font_substitutes(kFaceFamilies[i]));
         const QString expected = picked ? QString::fromStdString(*picked) : before;
         QCOMPARE(f.form().pad_text()->font().family(), expected);
         QCOMPARE(f.form().line_edit(name::HeaderBar)->font().family(), expected);
@@ -177,6 +180,29 @@ void TestDisplayPrefs::coloursFacesAndSizesAreNotWritten() {
     QVERIFY(f.app->reload());
     QCOMPARE(f.app->window()->background(), 0x00C0FFC0u);
     QVERIFY(f.app->window()->pad_text()->font().pointSizeF() != 16.0);
+}
+
+// On a machine whose fonts stand in for the three faces (fonts-liberation on
+// Debian), each face item draws the results text anew, and Courier New gives
+// back the face the program started with.
+void TestDisplayPrefs::eachFaceItemRedrawsTheResults() {
+    AppFixture f;
+    QVERIFY(f.start());
+    QPlainTextEdit* pad = f.form().pad_text();
+    pad->setPlainText(QStringLiteral("The quick brown fox jumps over the lazy dog 0123456789\nWilliam's mill"));
+    f.form().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form()));
+    auto text_pixels = [pad] { return pad->viewport()->grab().toImage(); };
+    const QImage at_start = text_pixels();
+
+    f.form().action(name::mnuFontArial)->trigger();
+    const QImage arial = text_pixels();
+    QVERIFY2(arial != at_start, qPrintable(pad->font().family()));
+    f.form().action(name::mnuFontTimes)->trigger();
+    const QImage times = text_pixels();
+    QVERIFY2(times != arial && times != at_start, qPrintable(pad->font().family()));
+    f.form().action(name::mnuFontCourier)->trigger();
+    QCOMPARE(text_pixels(), at_start);
 }
 
 QTEST_MAIN(TestDisplayPrefs)

@@ -6,6 +6,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QListView>
+#include <QTimer>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -30,6 +34,7 @@
 #include "files/file_features.h"
 #include "files/source_target.h"
 #include "search/search_controller.h"
+#include "platform/qt_desktop.h"
 #include "test_form.h"
 #include "test_helpers.h"
 
@@ -132,6 +137,8 @@ private slots:
     void transferRefusesTheSource();
     void transferWritesTheResultsAsFound();
     void transferAfterTheWindowWasEmptied();
+    void menuItemsOpenAtTheFileTypeLastChosen();
+    void realDialogListsEachFileTypeOnce();
 };
 
 void TestFileFeatures::hintsOnEveryControl() {
@@ -612,4 +619,71 @@ void TestFileFeatures::transferAfterTheWindowWasEmptied() {
 }
 
 QTEST_MAIN(TestFileFeatures)
+// The ">" buttons open at the first file type; the menu items at the one
+// chosen last in either dialog; a cancelled dialog changes nothing.
+void TestFileFeatures::menuItemsOpenAtTheFileTypeLastChosen() {
+    Fixture f;
+    f.desktop.file_answers.push_back(f.file("list.csv"));
+    f.desktop.filter_answers.push_back(5);
+    f.form().action(name::Select_Source_file)->trigger();
+    f.form().action(name::Select_Target_File)->trigger();  // cancelled
+    f.desktop.file_answers.push_back(f.file("out.dat"));
+    f.desktop.filter_answers.push_back(6);
+    f.form().action(name::Select_Target_File)->trigger();
+    f.form().action(name::Select_Source_file)->trigger();
+    f.form().button(name::ReDefTargetFile)->click();
+    f.form().action(name::Select_Target_File)->trigger();
+    std::vector<int> opened_at;
+    for (const auto& call : f.desktop.file_dialogs) opened_at.push_back(call.filter_index);
+    QCOMPARE(opened_at, (std::vector<int>{1, 5, 5, 6, 1, 1}));
+}
+
+QFileDialog* visible_file_dialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+// The desktop's own file dialog lists each file type once, as the filter
+// writes it; "All Files (*.*)" shows a name without "."; the answer names the
+// file type the user chose.
+void TestFileFeatures::realDialogListsEachFileTypeOnce() {
+    QTemporaryDir dir;
+    write_file(dir.path() + QStringLiteral("/README"), "x");
+    write_file(dir.path() + QStringLiteral("/notes.txt"), "x");
+    QtDesktop desktop;
+    QStringList entries;
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = visible_file_dialog()));
+        // Whatever fails below, the dialog closes (cancelled unless accepted).
+        const std::unique_ptr<QFileDialog, void (*)(QFileDialog*)> closer(dialog, [](QFileDialog* d) {
+            if (d->isVisible()) d->reject();
+        });
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        for (int i = 0; i < types->count(); ++i) entries << types->itemText(i);
+        auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        QVERIFY(view);
+        QTRY_VERIFY(view->model()->rowCount(view->rootIndex()) == 2);
+        for (int r = 0; r < 2; ++r) listed << view->model()->index(r, 0, view->rootIndex()).data().toString();
+        types->setCurrentIndex(1);
+        emit types->activated(1);
+        QTRY_VERIFY(view->model()->rowCount(view->rootIndex()) == 1);
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("notes.txt"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const auto chosen = desktop.open_file(QStringLiteral("Select Source File"), QLatin1String(files::kFileFilter), 1,
+                                          dir.path() + QStringLiteral("/README"));
+    QCOMPARE(entries, (QStringList{QStringLiteral("All Files (*.*)"), QStringLiteral("Text (*.txt)"),
+                                   QStringLiteral("Rummix (*.rmx)"), QStringLiteral("HTM (*.htm)"),
+                                   QStringLiteral("Delimited (*.csv)"), QStringLiteral("Data (*.dat)")}));
+    listed.sort();
+    QCOMPARE(listed, (QStringList{QStringLiteral("README"), QStringLiteral("notes.txt")}));
+    QVERIFY(chosen);
+    QCOMPARE(chosen->path, dir.path() + QStringLiteral("/notes.txt"));
+    QCOMPARE(chosen->filter_index, 2);
+}
+
 #include "test_file_features.moc"

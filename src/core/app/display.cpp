@@ -45,6 +45,15 @@ std::optional<std::string> pick_font(const std::vector<std::string>& installed, 
     return kept;
 }
 
+std::optional<std::string> pick_face(const std::vector<std::string>& installed, std::string_view word,
+                                     const std::vector<std::string>& substitutes) {
+    if (auto face = pick_font(installed, word)) return face;
+    for (const std::string& s : substitutes)
+        for (const std::string& f : installed)
+            if (ascii_lower(f) == ascii_lower(s)) return f;
+    return std::nullopt;
+}
+
 std::string font_size_location(const FontSizeItem& item) { return std::string("Set Format Font") + item.text; }
 
 }  // namespace rummix

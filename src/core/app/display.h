@@ -52,9 +52,18 @@ std::optional<FittedSizes> resize_rule(int window_width, int window_height);
 // last whose name contains word (letter case ignored); nullopt when none does.
 std::optional<std::string> pick_font(const std::vector<std::string>& installed, std::string_view word);
 
+// The face a face item gives when the font system may stand in for the face:
+// pick_font's choice when an installed font holds word; otherwise the first
+// of substitutes (the families the font system puts in for the face, best
+// first) that is installed; nullopt when neither, so nothing changes.
+std::optional<std::string> pick_face(const std::vector<std::string>& installed, std::string_view word,
+                                     const std::vector<std::string>& substitutes);
+
 // The words of the three face items: "Screen Font Arial", "Screen Font
-// Courier New", "Screen Font Times, New Roman".
+// Courier New", "Screen Font Times, New Roman"; and the family each stands
+// for, whose substitutes the font system is asked for.
 inline constexpr const char* kFaceWords[3] = {"Arial", "Courier New", "Times New"};
+inline constexpr const char* kFaceFamilies[3] = {"Arial", "Courier New", "Times New Roman"};
 
 // The four background items, Blue, Green, Orange and Yellow (&H00BBGGRR&).
 inline constexpr std::uint32_t kBackgroundItems[4] = {0x00FFFFC0, 0x00C0FFC0, 0x00C0E0FF, 0x00C0FFFF};

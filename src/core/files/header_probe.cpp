@@ -35,16 +35,27 @@ std::size_t character_count(const std::string& line) {
     return count;
 }
 
-// Reads lines ending at CR LF, CR or LF from a descriptor that never blocks;
-// keeps at most kLineCap bytes of a line and notes when more followed.
+bool is_control(char c) { return static_cast<unsigned char>(c) < 32; }
+
+// More control characters than this in a line and it is no header.
+constexpr int kMostControlChars = 3;
+
+// Reads lines ending at CR LF, CR or LF from a descriptor that never blocks.
+// Keeps at most kLineCap bytes of a line and notes when more followed, but
+// reads a longer line to its end all the same, counting its control
+// characters, so that a line is judged on all of them in constant memory.
 class LineReader {
 public:
     explicit LineReader(int fd) : fd_(fd) {}
 
     // False at the end of the data (or on a read error, which ends it too).
-    bool next(std::string& line, bool& cut) {
+    // controls is the number of control characters in the whole line; once
+    // it exceeds kMostControlChars the line is refused, so the reader stops
+    // there (the rest of the line is then read as the next one, never used).
+    bool next(std::string& line, bool& cut, int& controls) {
         line.clear();
         cut = false;
+        controls = 0;
         bool any = false;
         for (;;) {
             if (pos_ == len_ && !fill()) return any;
@@ -55,12 +66,11 @@ public:
                 if ((pos_ < len_ || fill()) && buf_[pos_] == '\n') ++pos_;
                 return true;
             }
-            if (line.size() < kLineCap) {
+            if (is_control(c) && ++controls > kMostControlChars) return true;  // no header, whatever follows
+            if (line.size() < kLineCap)
                 line += c;
-            } else {
+            else
                 cut = true;
-                return true;  // the rest of this line is never needed
-            }
         }
     }
 
@@ -91,7 +101,7 @@ private:
 bool Has_ControlChars(const std::string& text) {
     int count = 0;
     for (char c : text)
-        if (static_cast<unsigned char>(c) < 32 && ++count > 3) return true;
+        if (is_control(c) && ++count > kMostControlChars) return true;
     return false;
 }
 
@@ -118,9 +128,10 @@ ProbeResult Probe_Header(const std::string& path) {
     LineReader reader(fd);
     std::string line;
     bool cut = false;
-    for (int number = 1; reader.next(line, cut); ++number) {
+    int controls = 0;
+    for (int number = 1; reader.next(line, cut, controls); ++number) {
         r.header = line;
-        if (Has_ControlChars(line)) {
+        if (controls > kMostControlChars) {
             r.window_text += kControlCharsText + line_end + line_end;
             r.header.clear();
             break;

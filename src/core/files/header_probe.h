@@ -34,9 +34,10 @@ struct ProbeResult {
 // end of the file it is the last line read. A missing or unreadable file, or
 // a path containing ".bin" in any letter case, is refused.
 //
+// The control characters are counted over the whole line, however long.
 // Never holds more than one line's first 258 characters and one read buffer,
-// and never waits: a line without end is judged on its beginning, and a pipe
-// or device is read only as far as it has data ready.
+// and never waits: a pipe or device is read only as far as it has data ready
+// (a line it has not ended yet is judged on what came).
 ProbeResult Probe_Header(const std::string& path);
 
 }  // namespace rummix::files

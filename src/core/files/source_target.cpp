@@ -9,6 +9,30 @@
 
 namespace rummix::files {
 
+std::vector<FilterEntry> filter_entries(std::string_view filter) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t bar = filter.find('|', start);
+        parts.push_back(filter.substr(start, bar == std::string_view::npos ? bar : bar - start));
+        if (bar == std::string_view::npos) break;
+        start = bar + 1;
+    }
+    std::vector<FilterEntry> out;
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+        FilterEntry e{std::string(parts[i]), {}};
+        std::string_view patterns = parts[i + 1];
+        for (std::size_t start = 0; start <= patterns.size();) {
+            std::size_t semi = patterns.find(';', start);
+            if (semi == std::string_view::npos) semi = patterns.size();
+            const std::string p = trim(std::string(patterns.substr(start, semi - start)));
+            if (!p.empty()) e.patterns.push_back(p == "*.*" ? "*" : p);
+            start = semi + 1;
+        }
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
 std::optional<std::string> source_change_rule(AppState& state, const std::string& text) {
     if (state.sentence_mode || !state.settings.auto_detect) return std::nullopt;
     const std::string ending = ascii_upper(text.size() >= 4 ? text.substr(text.size() - 4) : text);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/state.h"
@@ -16,6 +17,19 @@ namespace rummix::files {
 inline constexpr const char* kFileFilter =
     "All Files (*.*)|*.*|Text (*.txt)|*.txt|Rummix (*.rmx)|*.rmx|HTM (*.htm)|*.htm|"
     "Delimited (*.csv)|*.csv|Data (*.dat)|*.dat|";
+
+// One entry of a file dialog's list of file types: the description the user
+// reads, exactly as the filter writes it, and the name patterns it shows.
+// "*.*" shows every file, names without a "." too, as users of the filter
+// expect; so it is given as "*".
+struct FilterEntry {
+    std::string description;
+    std::vector<std::string> patterns;
+};
+
+// The entries of a filter "Description|pattern;pattern|Description|...",
+// in order (a trailing "|" or an unpaired description adds none).
+std::vector<FilterEntry> filter_entries(std::string_view filter);
 
 // A change of the SOURCE box's text: with automatic detection on and Sentence
 // mode off, a name ending in ".CSV" (any letter case) switches Comma

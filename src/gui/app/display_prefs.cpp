@@ -12,6 +12,7 @@
 #include "app/form1.h"
 #include "app/inter_active.h"
 #include "platform/desktop.h"
+#include "platform/font_substitutes.h"
 
 namespace rummix {
 
@@ -35,7 +36,7 @@ DisplayPreferences::DisplayPreferences(Form1& form, AppState& state, Desktop& de
     };
     on(name::mnuScreenPercent, [this] { set_screen_percent(); });
     for (int i = 0; i < 4; ++i) on(kBackgroundItemNames[i], [this, i] { form_.apply_background(kBackgroundItems[i]); });
-    for (int i = 0; i < 3; ++i) on(kFaceItemNames[i], [this, i] { set_face(kFaceWords[i]); });
+    for (int i = 0; i < 3; ++i) on(kFaceItemNames[i], [this, i] { set_face(i); });
     for (int i = 0; i < 7; ++i) on(kSizeItemNames[i], [this, i] { set_size(i); });
     form.installEventFilter(this);
 }
@@ -57,10 +58,10 @@ void DisplayPreferences::set_screen_percent() {
     fit(f.pad_width, f.pad_height, f.header_width, f.header_height);
 }
 
-void DisplayPreferences::set_face(const char* word) {
+void DisplayPreferences::set_face(int item) {
     std::vector<std::string> installed;
     for (const QString& family : QFontDatabase::families()) installed.push_back(family.toStdString());
-    const auto face = pick_font(installed, word);
+    const auto face = pick_face(installed, kFaceWords[item], font_substitutes(kFaceFamilies[item]));
     if (!face) return;
     for (QWidget* w : {static_cast<QWidget*>(form_.pad_text()), static_cast<QWidget*>(form_.line_edit(name::HeaderBar))}) {
         QFont f = w->font();

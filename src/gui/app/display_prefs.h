@@ -20,8 +20,10 @@ public:
 
     // "Set a Percent Screen Size".
     void set_screen_percent();
-    // A face item: the last installed font whose name contains word.
-    void set_face(const char* word);
+    // Face item item (0..2 as in kFaceWords): the last installed font whose
+    // name contains its word, else the installed family fontconfig puts in
+    // for its face; nothing changes when there is neither.
+    void set_face(int item);
     void set_size(int item);  // index into kFontSizeItems
 
 protected:

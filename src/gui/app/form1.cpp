@@ -392,7 +392,11 @@ QByteArray bank_select_name(int b) { return "Bank" + QByteArray::number(b) + "se
 
 void Form1::select_bank(int b) {
     if (b < 1 || b > 4) return;
-    for (int i = 0; i < 4; ++i) set_colours(bank_lights_[i], i + 1 == b ? kGreenLight : kBlack);
+    for (int i = 0; i < 4; ++i) {
+        set_colours(bank_lights_[i], i + 1 == b ? kGreenLight : kBlack);
+        // What the green light tells a sighted user, for screen readers.
+        bank_lights_[i]->setAccessibleDescription(i + 1 == b ? QStringLiteral("lit") : QString());
+    }
     state_.current_bank = b;
     panels_[5]->setText(QStringLiteral("Bank %1").arg(b));
     for (int n = 1; n <= kFileButtons; ++n) file_buttons_[n - 1]->setVisible((n - 1) / 10 + 1 == b);

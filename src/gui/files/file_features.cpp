@@ -245,8 +245,8 @@ private:
         if (first_filter) filter_index_ = 1;
         if (auto chosen = desktop_.open_file(QStringLiteral("Select Source File"), QLatin1String(files::kFileFilter),
                                              filter_index_, dialog_name_)) {
-            dialog_name_ = *chosen;
-            take_source(chosen->toStdString());
+            remember(*chosen);
+            take_source(chosen->path.toStdString());
         }
         if (!first_filter) return;
         source_->setFocus();
@@ -259,9 +259,15 @@ private:
         if (first_filter) filter_index_ = 1;
         if (auto chosen = desktop_.save_file(QStringLiteral("Select Target File"), QLatin1String(files::kFileFilter),
                                              filter_index_, dialog_name_)) {
-            dialog_name_ = *chosen;
-            target_->setText(*chosen);
+            remember(*chosen);
+            target_->setText(chosen->path);
         }
+    }
+
+    // The dialog opens next time at the name and the file type chosen.
+    void remember(const Desktop::FileChoice& chosen) {
+        dialog_name_ = chosen.path;
+        filter_index_ = chosen.filter_index;
     }
 
     // "Source  File = Last Search Results File ": the results file of the last

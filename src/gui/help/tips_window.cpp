@@ -83,7 +83,9 @@ TipOfTheDay::TipOfTheDay(QWidget* parent, AppState& state, Desktop& desktop, con
 
     label_ = new QLabel(QStringLiteral("TIP 3"), this);  // its designed caption until a tip is found
     label_->setObjectName(QStringLiteral("Label1"));
-    label_->setAccessibleName(QStringLiteral("Tip number"));
+    // Its text is a value ("TIP 3"): screen readers read the text as the
+    // label's name, and what it is from the description.
+    label_->setAccessibleDescription(QStringLiteral("Tip number"));
     if (tip.found) label_->setText(QStringLiteral("TIP ") + QString::number(tip.number));
     grid->addWidget(label_, 1, 2, Qt::AlignRight);
 

@@ -47,15 +47,21 @@ public:
         return run_modal(dialog);
     }
 
-    // Common file dialogs. filter is "Description|pattern|Description|pattern";
-    // index counts from 1. nullopt when cancelled.
-    std::optional<QString> open_file(const QString& title, const QString& filter, int filter_index,
-                                     const QString& initial) {
+    // Common file dialogs. filter is "Description|pattern|Description|pattern"
+    // and lists each description once, as written; filter_index (from 1) is
+    // the entry selected when the dialog opens. The answer is the file chosen
+    // and the entry selected when it was chosen; nullopt when cancelled.
+    struct FileChoice {
+        QString path;
+        int filter_index = 1;
+    };
+    std::optional<FileChoice> open_file(const QString& title, const QString& filter, int filter_index,
+                                        const QString& initial) {
         const ModalScope open(*this);
         return run_file_dialog(false, title, filter, filter_index, initial);
     }
-    std::optional<QString> save_file(const QString& title, const QString& filter, int filter_index,
-                                     const QString& initial) {
+    std::optional<FileChoice> save_file(const QString& title, const QString& filter, int filter_index,
+                                        const QString& initial) {
         const ModalScope open(*this);
         return run_file_dialog(true, title, filter, filter_index, initial);
     }
@@ -130,8 +136,8 @@ protected:
     virtual int run_message_box(const QString& prompt, int buttons, const QString& title) = 0;
     virtual QString run_input_box(const QString& prompt, const QString& title, const QString& default_text) = 0;
     virtual int run_modal(QDialog* dialog) = 0;
-    virtual std::optional<QString> run_file_dialog(bool save, const QString& title, const QString& filter,
-                                                   int filter_index, const QString& initial) = 0;
+    virtual std::optional<FileChoice> run_file_dialog(bool save, const QString& title, const QString& filter,
+                                                      int filter_index, const QString& initial) = 0;
     virtual std::optional<QString> run_program_dialog(const QString& title) = 0;
     virtual std::optional<QFont> run_font_dialog(const QFont& initial, bool fixed_pitch_only) = 0;
     virtual bool run_printer_dialog() = 0;

@@ -1,5 +1,6 @@
 #include "platform/qt_desktop.h"
 
+#include "files/source_target.h"
 #include "platform/qt_print.h"
 
 #include <QApplication>
@@ -81,31 +82,36 @@ void QtDesktop::show_modeless(QWidget* window) {
 }
 
 QStringList qt_name_filters(const QString& filter) {
-    QStringList parts = filter.split(QLatin1Char('|'));
     QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString pattern = parts[i + 1];
-        pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
-        if (pattern == QLatin1String("*.*")) pattern = QStringLiteral("*");
-        out << parts[i] + QStringLiteral(" (") + pattern + QLatin1Char(')');
+    for (const files::FilterEntry& e : files::filter_entries(filter.toStdString())) {
+        QStringList patterns;
+        for (const std::string& p : e.patterns) patterns << QString::fromStdString(p);
+        out << QString::fromStdString(e.description) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                   QLatin1Char(')');
     }
     return out;
 }
 
-std::optional<QString> QtDesktop::run_file_dialog(bool save, const QString& title, const QString& filter,
-                                                  int filter_index, const QString& initial) {
+std::optional<Desktop::FileChoice> QtDesktop::run_file_dialog(bool save, const QString& title, const QString& filter,
+                                                              int filter_index, const QString& initial) {
     QFileDialog dialog(QApplication::activeWindow(), title);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    QStringList filters = qt_name_filters(filter);
+    const QStringList filters = qt_name_filters(filter);
     if (!filters.isEmpty()) {
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setNameFilters(filters);
         if (filter_index >= 1 && filter_index <= filters.size())
             dialog.selectNameFilter(filters[filter_index - 1]);
     }
     if (!initial.isEmpty()) dialog.selectFile(initial);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first();
+    // The entry chosen, named in full or (details hidden) by its description.
+    const QString selected = dialog.selectedNameFilter();
+    int chosen = filter_index;
+    for (int i = 0; i < filters.size(); ++i)
+        if (filters[i] == selected || filters[i].startsWith(selected + QStringLiteral(" ("))) chosen = i + 1;
+    return FileChoice{dialog.selectedFiles().first(), chosen};
 }
 
 std::optional<QString> QtDesktop::run_program_dialog(const QString& title) {

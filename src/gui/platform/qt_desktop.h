@@ -35,8 +35,8 @@ protected:
     int run_message_box(const QString& prompt, int buttons, const QString& title) override;
     QString run_input_box(const QString& prompt, const QString& title, const QString& default_text) override;
     int run_modal(QDialog* dialog) override;
-    std::optional<QString> run_file_dialog(bool save, const QString& title, const QString& filter,
-                                           int filter_index, const QString& initial) override;
+    std::optional<FileChoice> run_file_dialog(bool save, const QString& title, const QString& filter,
+                                              int filter_index, const QString& initial) override;
     std::optional<QString> run_program_dialog(const QString& title) override;
     std::optional<QFont> run_font_dialog(const QFont& initial, bool fixed_pitch_only) override;
     bool run_printer_dialog() override;
@@ -46,7 +46,11 @@ private:
     bool printer_chosen_ = false;  // the printer dialog was confirmed
 };
 
-// "Desc|*.txt|All|*.*" as a Qt name filter list ("Desc (*.txt)", "All (*)").
+// "Text (*.txt)|*.txt|All Files (*.*)|*.*" as a Qt name filter list
+// ("Text (*.txt) (*.txt)", "All Files (*.*) (*)"): the description, then the
+// patterns Qt filters by in the last parentheses. A dialog that shows them
+// hides those parentheses (QFileDialog::HideNameFilterDetails), so each entry
+// reads as its description.
 QStringList qt_name_filters(const QString& filter);
 
 }  // namespace rummix

@@ -40,17 +40,25 @@ int FakeDesktop::run_modal(QDialog* dialog) {
 
 void FakeDesktop::show_modeless(QWidget* window) { window->show(); }
 
-std::optional<QString> FakeDesktop::run_file_dialog(bool save, const QString&, const QString& filter, int index,
-                                                    const QString& initial) {
+std::optional<Desktop::FileChoice> FakeDesktop::run_file_dialog(bool save, const QString&, const QString& filter,
+                                                                int index, const QString& initial) {
     file_dialogs.push_back({save, filter, index, initial});
     if (file_answers.empty()) return std::nullopt;
     auto a = file_answers.front();
     file_answers.pop_front();
-    return a;
+    if (!a) return std::nullopt;
+    int chosen = index;
+    if (!filter_answers.empty()) {
+        chosen = filter_answers.front();
+        filter_answers.pop_front();
+    }
+    return FileChoice{*a, chosen};
 }
 
 std::optional<QString> FakeDesktop::run_program_dialog(const QString& title) {
-    return run_file_dialog(false, title, {}, 1, {});
+    auto chosen = run_file_dialog(false, title, {}, 1, {});
+    if (!chosen) return std::nullopt;
+    return chosen->path;
 }
 
 std::optional<QFont> FakeDesktop::run_font_dialog(const QFont&, bool fixed_pitch_only) {

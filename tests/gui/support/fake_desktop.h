@@ -32,6 +32,9 @@ public:
     std::deque<int> message_answers;
     std::deque<QString> input_answers;
     std::deque<std::optional<QString>> file_answers;
+    // The file type entry (from 1) selected in the next open or save dialog
+    // that is answered with a file; with none queued, the entry it opened at.
+    std::deque<int> filter_answers;
     std::deque<std::optional<QFont>> font_answers;
     // Each modal dialog shown is handed to the next handler, which acts on its
     // controls (clicks, typing) as a user would; the dialog closes itself.
@@ -91,8 +94,8 @@ protected:
     int run_message_box(const QString& prompt, int buttons, const QString& title) override;
     QString run_input_box(const QString& prompt, const QString& title, const QString& default_text) override;
     int run_modal(QDialog* dialog) override;
-    std::optional<QString> run_file_dialog(bool save, const QString& title, const QString& filter,
-                                           int filter_index, const QString& initial) override;
+    std::optional<FileChoice> run_file_dialog(bool save, const QString& title, const QString& filter,
+                                              int filter_index, const QString& initial) override;
     // Answered from file_answers, like the other file dialogs.
     std::optional<QString> run_program_dialog(const QString& title) override;
     std::optional<QFont> run_font_dialog(const QFont& initial, bool fixed_pitch_only) override;
