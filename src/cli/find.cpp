@@ -41,14 +41,15 @@ public:
         if (print_results_) block_.reserve(kOutBlock);
     }
 
-    void result(std::string_view text) override {
-        if (!print_results_) return;
+    search::Flow result(std::string_view text) override {
+        if (!print_results_) return search::Flow::Go;
         if (block_.size() + text.size() > kOutBlock) flush();
         if (text.size() >= kOutBlock) {
             write(text);
-            return;
+            return search::Flow::Go;
         }
         block_.append(text);
+        return search::Flow::Go;
     }
 
     void status(const search::Status& s) override {
@@ -131,7 +132,6 @@ int run_search(const FindArgs& a, std::ostream& out, std::ostream& err, bool std
     options.live.mode = a.mode;
     options.live.endings = a.endings;
     options.live.csv_spacing = a.csv_spacing == 0 ? 5 : a.csv_spacing;
-    options.window_guard = false;
     if (!a.results_file.empty()) {
         // The work file gets a name of its own beside the results file.
         options.work_file = a.results_file + ".part";
@@ -153,10 +153,6 @@ int run_search(const FindArgs& a, std::ostream& out, std::ostream& err, bool std
                 << ": a line could not be laid out as columns and is set aside: "
                 << run.hard_error_line() << '\n';
             run.resume_after_hard_error();
-            continue;
-        }
-        if (state == search::State::Overflow) {  // no window to guard; never expected
-            run.answer_overflow(false, true);
             continue;
         }
         if (state != search::State::Running) break;

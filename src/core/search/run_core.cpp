@@ -6,14 +6,11 @@
 #include "search/line_span.h"
 #include "search/record_handler.h"
 #include "search/results_format.h"
-#include "search/text_case.h"
 
 namespace rummix::search {
 
 namespace {
 
-constexpr std::int64_t kWindowCapacity = 65535;
-constexpr std::int64_t kOverflowThreshold = 50500;
 const char* const kRunLocation = "Open_File_ForSearch";
 
 double steady_seconds() {
@@ -58,30 +55,13 @@ bool RunCore::terms_within_lines() const {
 }
 
 void RunCore::emit(std::string_view text) {
-    std::int64_t chars = 0;
-    if (opt.window_guard) {
-        chars = window_chars(text);
-        if (results_length + chars > kWindowCapacity) return fail(Error::of(err::OutOfMemory));
-    }
-    sink.result(text);
+    const Flow flow = sink.result(text);
+    if (flow == Flow::Refuse) return fail(sink.refusal());
     if (work.is_open()) {
         if (Error e = work.write(text)) return fail(e);
     }
     count.add_found();
-    if (!opt.window_guard) return;
-    results_length += chars;
-    if (results_length > kOverflowThreshold && !live.search_to_end) {
-        state = State::Overflow;
-        return;
-    }
-    overflow_clear();
-}
-
-void RunCore::overflow_clear() {
-    if (results_length > kOverflowThreshold && live.search_to_end) {
-        sink.clear_window();
-        results_length = 0;
-    }
+    if (flow == Flow::Pause) state = State::Paused;
 }
 
 void RunCore::emit_line(std::string_view record) {
@@ -89,14 +69,13 @@ void RunCore::emit_line(std::string_view record) {
     emit(result_);
 }
 
-// Where the results window is guarded, the record is gathered as one result
-// when the window could hold it (it holds a character for at most four
-// bytes); a longer one overfills it. Otherwise it goes in pieces to the sink
-// and the work file.
+// The sink takes the record as one result or in pieces, as it says; the
+// pieces go to the work file as they come.
 void RunCore::emit_long(LongRecord& rec, std::string_view head, bool sentence) {
     if (!rec.matches()) return;
-    if (opt.window_guard) {
-        if (rec.size() > 4 * static_cast<std::uint64_t>(kWindowCapacity)) return fail(Error::of(err::OutOfMemory));
+    switch (sink.long_result(rec.size())) {
+    case LongResult::Refuse: return fail(sink.refusal());
+    case LongResult::Whole: {
         result_ = head;
         Error e = rec.write(sentence, [this](std::string_view text) {
             result_ += text;
@@ -106,8 +85,13 @@ void RunCore::emit_long(LongRecord& rec, std::string_view head, bool sentence) {
         result_ += kResultEnd;
         return emit(result_);
     }
-    auto out = [this](std::string_view text) -> Error {
-        sink.result(text);
+    case LongResult::Pieces: break;
+    }
+    Flow flow = Flow::Go;
+    auto out = [this, &flow](std::string_view text) -> Error {
+        const Flow f = sink.result(text);
+        if (f == Flow::Refuse) return sink.refusal();
+        if (f == Flow::Pause) flow = f;
         return work.is_open() ? work.write(text) : Error{};
     };
     Error e = out(head);
@@ -115,6 +99,7 @@ void RunCore::emit_long(LongRecord& rec, std::string_view head, bool sentence) {
     if (!e) e = out(kResultEnd);
     if (e) return fail(e);
     count.add_found();
+    if (flow == Flow::Pause) state = State::Paused;
 }
 
 const char* RunCore::plain_line(const char* p, const char* r, const char* from) {

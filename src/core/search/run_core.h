@@ -51,13 +51,13 @@ public:
 
     State state = State::Running;
     bool stopped = false;
-    // The run is to end normally before the next line (the source is read,
-    // or the user ended it at a full window).
+    // The run is to end normally before the next line: the source is read,
+    // or (early) its caller ended it at a pause.
     bool done = false;
+    bool early = false;
     Error error;
     std::string location;
     std::string hard_line;
-    std::int64_t results_length = 0;
 
     SourceReader src;
     OutFile work;
@@ -88,9 +88,6 @@ public:
     // A record held in a scratch file, written out when it is a result; head
     // goes before it.
     void emit_long(LongRecord& rec, std::string_view head, bool sentence);
-    // The overflow rule: a window past its mark is emptied when the search
-    // goes on to the end without asking.
-    void overflow_clear();
 
     // The line at p of the stretch [p, r) through the plain record step of
     // the mode at hand; returns where the next begins. Its end is looked for

@@ -83,7 +83,8 @@ struct SearchRun::Impl {
     // is over once the files it let go of are released.
     void finish() {
         flush_status();
-        core.sink.status(core.count.final());
+        // Ended early, the percent done is that of the lines searched.
+        core.sink.status(core.early ? core.count.final_at(core.src.offset_of(core.src.begin())) : core.count.final());
         core.src.close();
         if (Error e = core.work.close(true)) return fail(e);
         const Options& opt = core.opt;
@@ -192,7 +193,7 @@ struct SearchRun::Impl {
 
     State step(std::chrono::nanoseconds budget_time) {
         State& state = core.state;
-        if (core.stopped && (state == State::Running || state == State::Overflow || state == State::HardError)) {
+        if (core.stopped && (state == State::Running || state == State::Paused || state == State::HardError)) {
             close_files();
             state = State::Stopped;
         }
@@ -231,14 +232,17 @@ State SearchRun::step(std::chrono::nanoseconds budget) { return impl_->step(budg
 
 void SearchRun::set_live(const LiveOptions& live) { impl_->core.live = live; }
 
-void SearchRun::answer_overflow(bool stop, bool search_to_end) {
+void SearchRun::resume() {
     RunCore& m = impl_->core;
-    if (m.state != State::Overflow) return;
-    m.live.search_to_end = search_to_end;
-    if (!stop) m.results_length = 0;
+    if (m.state == State::Paused) m.state = State::Running;
+}
+
+void SearchRun::end_here() {
+    RunCore& m = impl_->core;
+    if (m.state != State::Paused) return;
     m.state = State::Running;
-    m.overflow_clear();
-    if (stop) m.done = true;
+    m.done = true;
+    m.early = true;
 }
 
 void SearchRun::resume_after_hard_error() {
@@ -264,7 +268,6 @@ const Status& SearchRun::status() const { return impl_->core.count.status(); }
 const Error& SearchRun::error() const { return impl_->core.error; }
 const std::string& SearchRun::location() const { return impl_->core.location; }
 const std::string& SearchRun::hard_error_line() const { return impl_->core.hard_line; }
-std::int64_t SearchRun::results_length() const { return impl_->core.results_length; }
 std::int64_t SearchRun::lines_searched() const { return shown(impl_->core.count.lines()); }
 std::int64_t SearchRun::lines_found() const { return shown(impl_->core.count.found()); }
 

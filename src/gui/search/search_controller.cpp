@@ -20,6 +20,7 @@
 #include "search/overflow_warn.h"
 #include "search/panel_text.h"
 #include "search/status_form.h"
+#include "search/window_guard.h"
 
 namespace rummix {
 
@@ -50,7 +51,7 @@ bool same_endings(const SentenceEndings& a, const SentenceEndings& b) {
 
 bool same_live(const search::LiveOptions& a, const search::LiveOptions& b) {
     return a.mode == b.mode && same_endings(a.endings, b.endings) && a.csv_spacing == b.csv_spacing &&
-           a.status_interval == b.status_interval && a.search_to_end == b.search_to_end;
+           a.status_interval == b.status_interval;
 }
 
 }  // namespace
@@ -59,12 +60,21 @@ bool same_live(const search::LiveOptions& a, const search::LiveOptions& b) {
 // one go: the results (and notes) as one insertion at the caret, only the
 // latest status, and the blank-line notes of Status_Form. An emptying of the
 // window by the overflow rule drops what was collected before it, which the
-// window would have lost anyway.
+// window would have lost anyway. The window's rules (guard_) decide whether
+// the run goes on, pauses for the overflow question or fails.
 class WindowSink : public search::Sink {
 public:
     explicit WindowSink(SearchController& c) : c_(c) {}
 
-    void result(std::string_view text) override { pending_.append(text); }
+    search::Flow result(std::string_view text) override {
+        const WindowGuard::Verdict v = guard_.add(text, c_.state_.search_to_end);
+        if (v == WindowGuard::Verdict::Refuse) return search::Flow::Refuse;
+        pending_.append(text);
+        if (v == WindowGuard::Verdict::Empty) clear_window();
+        return v == WindowGuard::Verdict::Ask ? search::Flow::Pause : search::Flow::Go;
+    }
+    search::LongResult long_result(std::uint64_t bytes) override { return guard_.long_result(bytes); }
+
     void note(std::string_view text) override { pending_.append(text); }
     void status(const search::Status& s) override {
         status_ = s;
@@ -74,10 +84,16 @@ public:
         blank_notes_ += "Blank line at line = ";
         blank_notes_ += std::to_string(n);
     }
-    void clear_window() override {
+    // The overflow rule emptied the results window.
+    void clear_window() {
         pending_.clear();
         cleared_ = true;
     }
+    // The answer to the overflow question (see WindowGuard::answer).
+    void answer_overflow(bool stop, bool search_to_end) {
+        if (guard_.answer(stop, search_to_end)) clear_window();
+    }
+    std::int64_t results_length() const { return guard_.length(); }
     void measuring(bool begins) override {
         flush();
         if (begins) {
@@ -117,6 +133,7 @@ public:
 
 private:
     SearchController& c_;
+    WindowGuard guard_;
     std::string pending_;
     std::string utf8_;
     std::string blank_notes_;
@@ -175,7 +192,6 @@ search::LiveOptions SearchController::live_options() const {
     live.endings = state_.endings;
     live.csv_spacing = state_.settings.csv_spacing;
     live.status_interval = state_.settings.status_interval;
-    live.search_to_end = state_.search_to_end;
     return live;
 }
 
@@ -271,7 +287,6 @@ void SearchController::open_file_for_search() {
     sent_live_ = options.live;
     options.work_file = state_.work_file();
     options.results_file = state_.results_file();
-    options.window_guard = true;
     if (read_buffer_ > 0) options.read_buffer = read_buffer_;
     // The desktop's timer counts seconds since midnight; the run's clock counts on past it.
     options.clock = [this, clock = DayClock()]() mutable { return clock.next(desktop_.timer()); };
@@ -296,12 +311,12 @@ void SearchController::slice() {
     const search::State st = run_->step(budget_);
     sink_->flush();
     state_.lines_found = run_->lines_found();
-    state_.results_length = run_->results_length();
+    state_.results_length = sink_->results_length();
     switch (st) {
     case search::State::Running:
         timer_->start();
         break;
-    case search::State::Overflow:
+    case search::State::Paused:
         ask_overflow();
         if (run_) timer_->start();
         break;
@@ -327,10 +342,13 @@ void SearchController::ask_overflow() {
     in_dialog_ = false;
     if (!run_) return;
     const bool stop = dialog.terminated();
-    run_->answer_overflow(stop, state_.search_to_end);
-    sent_live_.search_to_end = state_.search_to_end;
+    sink_->answer_overflow(stop, state_.search_to_end);
+    if (stop)
+        run_->end_here();
+    else
+        run_->resume();
     sink_->flush();  // the rule may have emptied the window
-    state_.results_length = run_->results_length();
+    state_.results_length = sink_->results_length();
 }
 
 void SearchController::hard_error() {
@@ -368,8 +386,8 @@ void SearchController::stop_running() {
 
 void SearchController::finish_normal() {
     close_status_form();
-    search::Status s = run_->status();
-    s.percent = "100";
+    // 100 % when the source was read to its end; less when the user ended the run at a full window.
+    const search::Status s = run_->status();
     set_status_box(qs(search::final_status_text(s)));
     show_panels(s);
     pad_->setVisible(true);
