@@ -120,7 +120,7 @@ private:
 // the results file itself, otherwise the results file (its work file or the
 // final copy failed).
 const std::string& failed_path(const FindArgs& a, const Error& e) {
-    if (a.results_file.empty() || e.description == search::kSourceIsOutput || !File_Exists(source_path(a)))
+    if (a.results_file.empty() || e.cause == Cause::SourceIsOutput || !File_Exists(source_path(a)))
         return a.source;
     return a.results_file;
 }

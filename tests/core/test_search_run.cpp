@@ -612,6 +612,48 @@ TEST(SearchRun, ResultTheSinkRefusesFailsTheRunBeforeTheWorkFile) {
     EXPECT_EQ(read_file(d.path("temp.rmx")), "previous\r\n");
 }
 
+// A failed run's error carries what happened and the routine it happened in.
+TEST(SearchRun, FailureCarriesItsCauseAndLocation) {
+    TempDir d;
+    struct FullSink : ScriptedSink {
+        Error refusal() const override { return Error::of(err::OutOfMemory, Cause::ResultsWindowFull); }
+    };
+    struct Case {
+        const char* name;
+        Mode mode;
+        bool missing, source_is_output, refuse;
+        int number;
+        Cause cause;
+        const char* location;
+    };
+    const Case cases[] = {
+        {"missing source", Mode::Text, true, false, false, err::FileNotFound, Cause::Unspecified, "Open_File_ForSearch"},
+        {"missing source, measured", Mode::Csv, true, false, false, err::FileNotFound, Cause::Unspecified,
+         " Function Examine CSV_FileParameters "},
+        {"source is the results file", Mode::Text, false, true, false, err::PathFileAccess, Cause::SourceIsOutput,
+         "Open_File_ForSearch"},
+        {"window full", Mode::Text, false, false, true, err::OutOfMemory, Cause::ResultsWindowFull,
+         "Open_File_ForSearch"},
+        {"window full, laid out", Mode::Csv, false, false, true, err::OutOfMemory, Cause::ResultsWindowFull,
+         " Function CVS_MakeTextString "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options o = files_in(d, d.write("src.txt", "a cat,b\r\nsecond cat,c\r\n"));
+        if (c.missing) o.source = d.path("missing.txt");
+        if (c.source_is_output) o.source = d.write("temp.rmx", "cat\r\n");
+        o.terms.find = "cat";
+        o.live.mode = c.mode;
+        FullSink sink;
+        if (c.refuse) sink.script = {{2, Flow::Refuse}};
+        SearchRun run(o, sink);
+        ASSERT_EQ(run_to_end(run), State::Failed);
+        EXPECT_EQ(run.error().number, c.number);
+        EXPECT_EQ(run.error().cause, c.cause);
+        EXPECT_EQ(run.error().location, c.location);
+    }
+}
+
 // A record too long to hold goes to the sink as the sink asks: in pieces,
 // whole, or not at all (the run fails, the record unwritten).
 TEST(SearchRun, LongRecordTakenAsTheSinkAsks) {

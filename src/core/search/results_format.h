@@ -21,8 +21,13 @@ inline void line_result(std::string& out, std::string_view line) {
     out += kResultEnd;
 }
 
-// The head of a Sentence result whose record begins at line first.
-inline std::string sentence_head(LineCount first) { return "Line = " + std::to_string(first) + std::string(CRLF); }
+// The head of a Sentence result whose record begins at line first, in out
+// (the record follows it there).
+inline void sentence_head(std::string& out, LineCount first) {
+    out = "Line = ";
+    out += std::to_string(first);
+    out += CRLF;
+}
 
 // A line of a Sentence record as it is gathered: the line, then CR LF.
 inline void gather_sentence_line(std::string& record, std::string_view line) {

@@ -37,6 +37,7 @@ RecordHandler& RunCore::handler() const {
 }
 
 void RunCore::fail(Error e) {
+    if (e.location.empty()) e.location = location;
     error = std::move(e);
     state = State::Failed;
 }
@@ -52,21 +53,6 @@ bool RunCore::terms_within_lines() const {
     for (const std::string* t : {&opt.terms.find, &opt.terms.and1, &opt.terms.and2})
         if (t->find_first_of("\r\n") != std::string::npos) return false;
     return true;
-}
-
-void RunCore::emit(std::string_view text) {
-    const Flow flow = sink.result(text);
-    if (flow == Flow::Refuse) return fail(sink.refusal());
-    if (work.is_open()) {
-        if (Error e = work.write(text)) return fail(e);
-    }
-    count.add_found();
-    if (flow == Flow::Pause) state = State::Paused;
-}
-
-void RunCore::emit_line(std::string_view record) {
-    line_result(result_, record);
-    emit(result_);
 }
 
 // The sink takes the record as one result or in pieces, as it says; the

@@ -14,6 +14,7 @@
 #include "search/long_record.h"
 #include "search/match.h"
 #include "search/out_file.h"
+#include "search/results_format.h"
 #include "search/search_run.h"
 #include "search/source_reader.h"
 #include "search/status_count.h"
@@ -70,6 +71,7 @@ public:
     RecordHandler& handler() const;
     bool keeps_going() const { return state == State::Running && !stopped; }
     // A failure ends the run; the run closes its files when the step ends.
+    // It carries the location of the routine at hand unless it names one.
     void fail(Error e);
     // A Comma Delimited line that cannot be laid out: the run waits for its caller.
     void hard_error(std::string_view line);
@@ -81,10 +83,22 @@ public:
     // The n whole lines of [p, q), none of which holds a find.
     void count_lines(const char* p, const char* q, LineCount n) { count.lines(p, q, n, src.offset_of(p)); }
 
-    // One whole result, to the sink and the work file.
-    void emit(std::string_view text);
+    // One whole result, to the sink and the work file (inline: the quick
+    // passage of a common term gives one for every few lines).
+    void emit(std::string_view text) {
+        const Flow flow = sink.result(text);
+        if (flow == Flow::Refuse) return fail(sink.refusal());
+        if (work.is_open()) {
+            if (Error e = work.write(text)) return fail(e);
+        }
+        count.add_found();
+        if (flow == Flow::Pause) state = State::Paused;
+    }
     // A record as read (or laid out), a result with CR LF after it.
-    void emit_line(std::string_view record);
+    void emit_line(std::string_view record) {
+        line_result(result_, record);
+        emit(result_);
+    }
     // A record held in a scratch file, written out when it is a result; head
     // goes before it.
     void emit_long(LongRecord& rec, std::string_view head, bool sentence);

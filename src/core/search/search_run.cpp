@@ -115,7 +115,7 @@ struct SearchRun::Impl {
         const std::string* outs[] = {opt.own_work_file ? &opt.results_file : &opt.work_file, &opt.results_file};
         for (const std::string* out : outs)
             if (!out->empty() && is_same_file(source, map_path(*out)))
-                return fail(Error{err::PathFileAccess, kSourceIsOutput});
+                return fail(Error{err::PathFileAccess, kSourceIsOutput, Cause::SourceIsOutput});
         if (core.live.mode == Mode::Csv) {
             if (csv->begin_measuring(source)) phase = Phase::Measuring;
             return;

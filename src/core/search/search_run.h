@@ -92,7 +92,7 @@ public:
     // said Pause.
     virtual Flow result(std::string_view text) = 0;
     virtual LongResult long_result(std::uint64_t /*bytes*/) { return LongResult::Pieces; }
-    // The failure of a run whose result the sink refused.
+    // The failure of a run whose result the sink refused: no room for it.
     virtual Error refusal() const { return Error::of(err::OutOfMemory); }
     // A status update (every status-interval lines, and the final one).
     virtual void status(const Status&) {}
@@ -105,7 +105,8 @@ public:
 };
 
 // The description of the failure of a run whose source is its own work or
-// results file (number err::PathFileAccess); nothing was written.
+// results file (number err::PathFileAccess, Cause::SourceIsOutput); nothing
+// was written.
 inline constexpr const char* kSourceIsOutput = "input file is also the output";
 
 enum class State {
@@ -141,6 +142,7 @@ public:
 
     State state() const;
     const Status& status() const;
+    // The failure (Failed), with the location of the routine that failed.
     const Error& error() const;
     // Location text of the routine that ran last (for the error message).
     const std::string& location() const;

@@ -81,7 +81,8 @@ void SentenceRecords::end_record() {
         const std::unique_ptr<LongRecord> rec = std::move(long_record_);
         rec->test_crlf();
         record_started_ = false;
-        return core_.emit_long(*rec, sentence_head(record_start_), true);
+        sentence_head(result_, record_start_);
+        return core_.emit_long(*rec, result_, true);
     }
     bool match = false;
     if (core_.matcher.may_match(gathered_)) {
@@ -91,7 +92,7 @@ void SentenceRecords::end_record() {
     gathered_.clear();
     record_started_ = false;
     if (!match) return;
-    result_ = sentence_head(record_start_);
+    sentence_head(result_, record_start_);
     result_ += record_upper_;
     core_.emit(result_);
 }

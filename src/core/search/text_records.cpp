@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "search/line_span.h"
 #include "search/long_record.h"
 #include "search/quick_passage.h"
 #include "search/run_core.h"
@@ -79,8 +80,14 @@ const char* TextRecords::pass_clear(const char* p, const char* /*s*/, const char
     return ls;
 }
 
+// c's line, straight to this handler: the passage runs only while Text mode
+// is at hand, and a line is one record.
 const char* TextRecords::take_record(const char* p, const char* c, const char* r) {
-    p = core_.plain_line(p, r, c);
+    const char* le;
+    const char* next = after_line(c, r, le);
+    core_.src.consume_to(next);
+    line(std::string_view(p, static_cast<std::size_t>(le - p)), core_.src.offset_of(next));
+    p = next;
     if (far_ && p > far_->mid) far_->resume_off = core_.src.offset_of(p);
     return p;
 }

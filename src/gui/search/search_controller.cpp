@@ -74,6 +74,7 @@ public:
         return v == WindowGuard::Verdict::Ask ? search::Flow::Pause : search::Flow::Go;
     }
     search::LongResult long_result(std::uint64_t bytes) override { return guard_.long_result(bytes); }
+    Error refusal() const override { return Error::of(err::OutOfMemory, Cause::ResultsWindowFull); }
 
     void note(std::string_view text) override { pending_.append(text); }
     void status(const search::Status& s) override {
@@ -410,7 +411,7 @@ void SearchController::finish_failed(bool by_stop) {
     search::Status status = run_->status();
     status.lines_searched = run_->lines_searched();
     status.lines_found = run_->lines_found();
-    std::string location = run_->location();
+    const std::string location = error.location;
     state_.lines_found = run_->lines_found();
     end_run();
 
@@ -423,15 +424,20 @@ void SearchController::finish_failed(bool by_stop) {
     go_->setText(QStringLiteral("GO"));
     state_.search_running = false;
 
-    if (by_stop || st == search::State::Stopped || error.number == err::BadFileNameOrNumber) {
+    // A source closed under the run is STOP's doing. A run without room (the
+    // window full, no thread or no memory to be had) shows the full-window
+    // message.
+    const bool no_room = error.cause == Cause::ResultsWindowFull || error.cause == Cause::NoThread ||
+                         error.cause == Cause::HostOutOfMemory;
+    if (by_stop || st == search::State::Stopped || error.cause == Cause::SourceClosed) {
         // STOP: no message.
-    } else if (error.number == err::OutOfMemory) {
+    } else if (no_room) {
         desktop_.message_box(QString::fromLatin1(kFullWindowMessage));
         set_status_box(qs(search::failure_status_text(status)));
     } else {
         if (!location.empty()) state_.location_text = location;
         Error shown = error;
-        if (error.description == search::kSourceIsOutput) shown.description = state_.source_path + ": " + error.description;
+        if (error.cause == Cause::SourceIsOutput) shown.description = state_.source_path + ": " + error.description;
         desktop_.message_box(qs(common_error_message(shown, state_.location_text)));
     }
     emit run_ended();
