@@ -44,14 +44,15 @@ public:
         if (print_results_) block_.reserve(kOutBlock);
     }
 
-    void result(std::string_view text) override {
-        if (!print_results_) return;
+    search::Flow result(std::string_view text) override {
+        if (!print_results_) return search::Flow::Go;
         if (block_.size() + text.size() > kOutBlock) flush();
         if (text.size() >= kOutBlock) {
             write(text);
-            return;
+            return search::Flow::Go;
         }
         block_.append(text);
+        return search::Flow::Go;
     }
 
     void status(const search::Status& s) override {
@@ -124,7 +125,7 @@ private:
 // the results file itself, otherwise the results file (its work file or the
 // final copy failed).
 const std::string& failed_path(const FindArgs& a, const Error& e) {
-    if (a.results_file.empty() || e.description == search::kSourceIsOutput || !File_Exists(source_path(a)))
+    if (a.results_file.empty() || e.cause == Cause::SourceIsOutput || !File_Exists(source_path(a)))
         return a.source;
     return a.results_file;
 }
@@ -147,7 +148,6 @@ int run_search(const FindArgs& a, std::ostream& out, std::ostream& err, bool std
     options.live.mode = a.mode;
     options.live.endings = a.endings;
     options.live.csv_spacing = csv_spacing_on_ok(a.csv_spacing);
-    options.window_guard = false;
     if (!a.results_file.empty()) {
         // The work file gets a name of its own (see work_file_for).
         options.work_file = work_file_for(a.results_file);
@@ -168,10 +168,6 @@ int run_search(const FindArgs& a, std::ostream& out, std::ostream& err, bool std
                 << ": a line could not be laid out as columns and is set aside: "
                 << run.hard_error_line() << '\n';
             run.resume_after_hard_error();
-            continue;
-        }
-        if (state == search::State::Overflow) {  // no window to guard; never expected
-            run.answer_overflow(false, true);
             continue;
         }
         if (state != search::State::Running) break;

@@ -50,20 +50,13 @@ struct RecordingSink : Sink {
     std::vector<std::string> notes;
     std::vector<std::int64_t> blanks;
     std::vector<bool> measuring_calls;
-    std::string window;  // what the results window would show
-    int clears = 0;
-
-    void result(std::string_view text) override {
+    Flow result(std::string_view text) override {
         results.emplace_back(text);
-        window += text;
+        return Flow::Go;
     }
     void status(const Status& s) override { statuses.push_back(s); }
     void note(std::string_view t) override { notes.emplace_back(t); }
     void blank_line(std::int64_t n) override { blanks.push_back(n); }
-    void clear_window() override {
-        ++clears;
-        window.clear();
-    }
     void measuring(bool b) override { measuring_calls.push_back(b); }
 
     std::string all() const {

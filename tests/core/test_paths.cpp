@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,6 +91,17 @@ TEST(Paths, MakeFolderOneLevelOnly) {
     EXPECT_FALSE(Make_Folder(t.root + "\\data\\new"));
     EXPECT_EQ(Make_Folder(t.root + "\\data\\new").number, err::PathFileAccess);
     EXPECT_EQ(Make_Folder(t.root + "\\data\\none\\sub").number, err::PathNotFound);
+}
+
+// Error 7 is shown the same whatever ran out; what ran out is its cause.
+TEST(Errors, NumberIsShownCauseTellsWhatHappened) {
+    const Error host = error_from_errno(ENOMEM);
+    const Error window = Error::of(err::OutOfMemory, Cause::ResultsWindowFull);
+    EXPECT_EQ(host.number, err::OutOfMemory);
+    EXPECT_EQ(host.cause, Cause::HostOutOfMemory);
+    EXPECT_EQ(window.cause, Cause::ResultsWindowFull);
+    EXPECT_EQ(common_error_message(host, "Here"), common_error_message(window, "Here"));
+    EXPECT_EQ(common_error_message(window, "Here"), "Error #  7\r\nOut of memory\r\nHere");
 }
 
 TEST(Errors, CommonMessageHasLeadingBlank) {

@@ -29,27 +29,27 @@ struct Outcome {
 };
 
 Outcome run_mode(const TempDir& d, const std::string& bytes, const Terms& terms, const LiveOptions& live,
-                 std::size_t read_buffer, bool fast, std::size_t most_held = 0, bool window_guard = false) {
+                 std::size_t read_buffer, bool fast, std::size_t most_held = 0,
+                 LongResult long_answer = LongResult::Pieces) {
     Options o;
     o.source = d.write("src.txt", bytes);
     o.terms = terms;
     o.read_buffer = read_buffer;
     if (most_held > 0) o.most_held = most_held;
-    o.window_guard = window_guard;
     o.fast_path = fast;
     o.live = live;
     o.clock = [] { return 0.0; };
-    RecordingSink sink;
+    struct Sink : RecordingSink {
+        LongResult long_answer;
+        LongResult long_result(std::uint64_t) override { return long_answer; }
+    } sink;
+    sink.long_answer = long_answer;
     SearchRun run(o, sink);
     Outcome out;
     for (;;) {
         // One long slice: the status updates then do not depend on the path's pace.
         State s = run_to_end(run, std::chrono::seconds(100));
         out.states.push_back(s);
-        if (s == State::Overflow) {
-            run.answer_overflow(false, true);
-            continue;
-        }
         if (s != State::HardError) break;
         out.hard_lines.push_back(run.hard_error_line());
         run.resume_after_hard_error();
@@ -346,16 +346,16 @@ TEST(ModePaths, LongRecordsAgreeWithHeldOnes) {
     for (const std::string& text : texts)
         for (const Terms& t : term_sets)
             for (Mode mode : {Mode::Text, Mode::Sentence})
-                for (bool guard : {false, true})
+                for (LongResult taken : {LongResult::Pieces, LongResult::Whole})
                     for (std::size_t held : {1, 7, 64}) {
                         SCOPED_TRACE(::testing::Message() << "find '" << t.find << "' mode " << static_cast<int>(mode)
-                                                          << " held " << held << " guard " << guard);
+                                                          << " held " << held << " taken " << static_cast<int>(taken));
                         LiveOptions live;
                         live.mode = mode;
                         live.status_interval = 7;
-                        Outcome whole = run_mode(d, text, t, live, 4096, true, 0, guard);
+                        Outcome whole = run_mode(d, text, t, live, 4096, true, 0, taken);
                         for (bool fast : {true, false}) {
-                            Outcome streamed = run_mode(d, text, t, live, 5, fast, held, guard);
+                            Outcome streamed = run_mode(d, text, t, live, 5, fast, held, taken);
                             EXPECT_EQ(streamed.states, whole.states);
                             EXPECT_EQ(streamed.statuses, whole.statuses);
                             EXPECT_EQ(streamed.lines, whole.lines);
@@ -366,18 +366,6 @@ TEST(ModePaths, LongRecordsAgreeWithHeldOnes) {
                             EXPECT_EQ(a, b);
                         }
                     }
-}
-
-// A record too long for the results window overfills it at once, whichever
-// way it is held.
-TEST(ModePaths, LongRecordOverfillsTheWindow) {
-    TempDir d;
-    const std::string text = "short cat\r\n" + std::string(300000, 'c') + "at\r\n";
-    for (std::size_t held : {std::size_t{0}, std::size_t{1000}}) {
-        Outcome o = run_mode(d, text, {"cat", "", "", ""}, LiveOptions{}, 4096, true, held, true);
-        EXPECT_EQ(o.states, std::vector<State>{State::Failed});
-        EXPECT_EQ(o.results, std::vector<std::string>{"short cat\r\n"});
-    }
 }
 
 // Sentence mode switched to Text mode while a long record is open: the Text

@@ -301,11 +301,11 @@ TEST(SearchRun, SourceThatShrinksWhileRead) {
     struct CuttingSink : RecordingSink {
         std::string path;
         off_t cut = 0;
-        void result(std::string_view text) override {
+        Flow result(std::string_view text) override {
             if (results.empty()) {
                 EXPECT_EQ(::truncate(path.c_str(), cut), 0);
             }
-            RecordingSink::result(text);
+            return RecordingSink::result(text);
         }
     };
     for (std::size_t parallel : {std::size_t{0}, std::size_t{256}})
@@ -558,79 +558,137 @@ std::string hundred_char_lines(int n) {
 
 }  // namespace
 
-TEST(SearchRun, OverflowAsksRightAfterCrossingAndContinues) {
+// A sink that answers each result (counted from 1) as its script says, and
+// every result too long to hold as long_answer says.
+struct ScriptedSink : RecordingSink {
+    std::map<std::size_t, Flow> script;
+    LongResult long_answer = LongResult::Pieces;
+    Flow result(std::string_view text) override {
+        const auto it = script.find(results.size() + 1);
+        const Flow f = it == script.end() ? Flow::Go : it->second;
+        if (f != Flow::Refuse) RecordingSink::result(text);
+        return f;
+    }
+    LongResult long_result(std::uint64_t) override { return long_answer; }
+};
+
+TEST(SearchRun, PausesRightAfterTheResultTheSinkPausedOn) {
     TempDir d;
     Options o = files_in(d, d.write("src.txt", hundred_char_lines(1200)));
     o.read_buffer = 1 << 16;
     o.terms.find = "hit";
-    o.window_guard = true;
-    RecordingSink sink;
+    ScriptedSink sink;
+    sink.script = {{506, Flow::Pause}, {1012, Flow::Pause}};
     SearchRun run(o, sink);
-    // 100 characters a result: the 506th takes the window past 50500.
-    ASSERT_EQ(run_to_end(run), State::Overflow);
+    ASSERT_EQ(run_to_end(run), State::Paused);
     EXPECT_EQ(run.lines_found(), 506);
-    EXPECT_EQ(run.results_length(), 50600);
-    EXPECT_EQ(run.step(std::chrono::milliseconds(10)), State::Overflow);  // waits for the answer
+    EXPECT_EQ(run.step(std::chrono::milliseconds(10)), State::Paused);  // waits for the answer
     EXPECT_EQ(run.lines_found(), 506);
-    run.answer_overflow(false, false);  // Clear Text and Continue
-    EXPECT_EQ(run.results_length(), 0);
-    ASSERT_EQ(run_to_end(run), State::Overflow);
+    run.resume();
+    ASSERT_EQ(run_to_end(run), State::Paused);
     EXPECT_EQ(run.lines_found(), 1012);
-    run.answer_overflow(true, false);  // Terminate Search
+    run.end_here();
     ASSERT_EQ(run_to_end(run), State::Finished);
     EXPECT_EQ(run.lines_found(), 1012);
     EXPECT_EQ(read_file(d.path("temp.rmx")), hundred_char_lines(1012));
-    EXPECT_EQ(sink.clears, 0);
+    // The final status shows how far the run got: 101,200 bytes of 120,000
+    // (counted in 128-byte units), not 100 %.
+    ASSERT_FALSE(sink.statuses.empty());
+    EXPECT_EQ(sink.statuses.back().lines_searched, 1012);
+    EXPECT_EQ(sink.statuses.back().percent, "84");
 }
 
-TEST(SearchRun, SearchToEndKeepsOnlyTheLatestResultsInTheWindow) {
-    TempDir d;
-    const std::string text = hundred_char_lines(1200);
-    Options o = files_in(d, d.write("src.txt", text));
-    o.terms.find = "hit";
-    o.window_guard = true;
-    o.live.search_to_end = true;
-    RecordingSink sink;
-    SearchRun run(o, sink);
-    ASSERT_EQ(run_to_end(run), State::Finished);
-    EXPECT_EQ(sink.clears, 2);  // after results 506 and 1012
-    EXPECT_EQ(sink.window, text.substr(1012 * 100));
-    EXPECT_EQ(read_file(d.path("temp.rmx")), text);
-
-    // Ticking "don't prompt again" in the dialog and then terminating empties the window too.
-    RecordingSink sink2;
-    o.live.search_to_end = false;
-    SearchRun run2(o, sink2);
-    ASSERT_EQ(run_to_end(run2), State::Overflow);
-    run2.answer_overflow(true, true);
-    ASSERT_EQ(run_to_end(run2), State::Finished);
-    EXPECT_EQ(sink2.clears, 1);
-    EXPECT_EQ(read_file(d.path("temp.rmx")), hundred_char_lines(506));
-}
-
-TEST(SearchRun, ResultThatCannotFitTheWindowFailsBeforeReachingIt) {
+TEST(SearchRun, ResultTheSinkRefusesFailsTheRunBeforeTheWorkFile) {
     TempDir d;
     d.write("temp.rmx", "previous\r\n");
     const std::string big(70000, 'x');
     Options o = files_in(d, d.write("src.txt", "x small\r\n" + big + "\r\n"));
     o.terms.find = "x";
-    o.window_guard = true;
-    RecordingSink sink;
+    ScriptedSink sink;
+    sink.script = {{2, Flow::Refuse}};
     SearchRun run(o, sink);
     EXPECT_EQ(run_to_end(run), State::Failed);
     EXPECT_EQ(run.error().number, err::OutOfMemory);
+    EXPECT_EQ(run.lines_found(), 1);
     EXPECT_EQ(sink.all(), "x small\r\n");
     EXPECT_EQ(read_file(d.path("temp.rmx")), "previous\r\n");
+}
 
-    // One result over 50500 characters that still fits: asked right after it.
-    const std::string wide(60000, 'y');
-    Options o2 = files_in(d, d.write("src2.txt", wide + "\r\n"));
-    o2.terms.find = "y";
-    o2.window_guard = true;
-    RecordingSink sink2;
-    SearchRun run2(o2, sink2);
-    EXPECT_EQ(run_to_end(run2), State::Overflow);
-    EXPECT_EQ(run2.results_length(), 60002);
+// A failed run's error carries what happened and the routine it happened in.
+TEST(SearchRun, FailureCarriesItsCauseAndLocation) {
+    TempDir d;
+    struct FullSink : ScriptedSink {
+        Error refusal() const override { return Error::of(err::OutOfMemory, Cause::ResultsWindowFull); }
+    };
+    struct Case {
+        const char* name;
+        Mode mode;
+        bool missing, source_is_output, refuse;
+        int number;
+        Cause cause;
+        const char* location;
+    };
+    const Case cases[] = {
+        {"missing source", Mode::Text, true, false, false, err::FileNotFound, Cause::Unspecified, "Open_File_ForSearch"},
+        {"missing source, measured", Mode::Csv, true, false, false, err::FileNotFound, Cause::Unspecified,
+         " Function Examine CSV_FileParameters "},
+        {"source is the results file", Mode::Text, false, true, false, err::PathFileAccess, Cause::SourceIsOutput,
+         "Open_File_ForSearch"},
+        {"window full", Mode::Text, false, false, true, err::OutOfMemory, Cause::ResultsWindowFull,
+         "Open_File_ForSearch"},
+        {"window full, laid out", Mode::Csv, false, false, true, err::OutOfMemory, Cause::ResultsWindowFull,
+         " Function CVS_MakeTextString "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options o = files_in(d, d.write("src.txt", "a cat,b\r\nsecond cat,c\r\n"));
+        if (c.missing) o.source = d.path("missing.txt");
+        if (c.source_is_output) o.source = d.write("temp.rmx", "cat\r\n");
+        o.terms.find = "cat";
+        o.live.mode = c.mode;
+        FullSink sink;
+        if (c.refuse) sink.script = {{2, Flow::Refuse}};
+        SearchRun run(o, sink);
+        ASSERT_EQ(run_to_end(run), State::Failed);
+        EXPECT_EQ(run.error().number, c.number);
+        EXPECT_EQ(run.error().cause, c.cause);
+        EXPECT_EQ(run.error().location, c.location);
+    }
+}
+
+// A record too long to hold goes to the sink as the sink asks: in pieces,
+// whole, or not at all (the run fails, the record unwritten).
+TEST(SearchRun, LongRecordTakenAsTheSinkAsks) {
+    TempDir d;
+    const std::string record = std::string(300000, 'c') + "at";
+    for (Mode mode : {Mode::Text, Mode::Sentence})
+        for (LongResult answer : {LongResult::Pieces, LongResult::Whole, LongResult::Refuse}) {
+            SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(mode) << " answer "
+                                              << static_cast<int>(answer));
+            Options o = files_in(d, d.write("src.txt", "short cat.\r\n" + record + "\r\n"));
+            o.terms.find = "cat";
+            o.read_buffer = 4096;
+            o.most_held = 1000;
+            o.live.mode = mode;
+            ScriptedSink sink;
+            sink.long_answer = answer;
+            SearchRun run(o, sink);
+            const State end = run_to_end(run);
+            const bool sentence = mode == Mode::Sentence;
+            const std::string first = sentence ? "Line = 1\r\nSHORT CAT.\r\n\r\n" : "short cat.\r\n";
+            const std::string second =
+                sentence ? "Line = 2\r\n" + std::string(300000, 'C') + "AT\r\n\r\n" : record + "\r\n";
+            if (answer == LongResult::Refuse) {
+                EXPECT_EQ(end, State::Failed);
+                EXPECT_EQ(sink.results, std::vector<std::string>{first});
+                continue;
+            }
+            EXPECT_EQ(end, State::Finished);
+            EXPECT_EQ(sink.all(), first + second);
+            EXPECT_EQ(read_file(d.path("temp.rmx")), first + second);
+            EXPECT_EQ(sink.results.size() == 2, answer == LongResult::Whole);
+            EXPECT_EQ(run.lines_found(), 2);
+        }
 }
 
 TEST(SearchRun, LiveChangesApplyFromTheNextLine) {

@@ -34,7 +34,10 @@ const std::string& scratch_dir() {
 struct Sink final : rummix::search::Sink {
     std::string results;
     std::vector<std::int64_t> blanks;
-    void result(std::string_view text) override { results.append(text); }
+    rummix::search::Flow result(std::string_view text) override {
+        results.append(text);
+        return rummix::search::Flow::Go;
+    }
     void blank_line(std::int64_t n) override { blanks.push_back(n); }
 };
 

@@ -88,18 +88,22 @@ void TestSearchOverflow::answers_data() {
     QTest::addColumn<int>("prompts");
     QTest::addColumn<int>("window_lines");        // results left in the window
     QTest::addColumn<int>("rmx_lines");           // results in temp.rmx
+    QTest::addColumn<int>("percent");             // %Done at the end
 
     const int rest = kResults - 2 * kFirstPrompt;  // after the window was emptied twice
+    // Terminated after result 496, line 991: 53,562 of 129,600 bytes (counted in 128-byte units).
+    const int stopped = 41;
     QTest::newRow("clear twice") << QStringList{"ClearandContinue", "ClearandContinue"} << false << 2 << rest
-                                 << kResults;
-    QTest::newRow("OK twice") << QStringList{"OKBUTTON", "OKBUTTON"} << false << 2 << rest << kResults;
-    QTest::newRow("closed without a button") << QStringList{"", ""} << false << 2 << rest << kResults;
-    QTest::newRow("terminate") << QStringList{"TerminateSearch"} << false << 1 << kFirstPrompt << kFirstPrompt;
+                                 << kResults << 100;
+    QTest::newRow("OK twice") << QStringList{"OKBUTTON", "OKBUTTON"} << false << 2 << rest << kResults << 100;
+    QTest::newRow("closed without a button") << QStringList{"", ""} << false << 2 << rest << kResults << 100;
+    QTest::newRow("terminate") << QStringList{"TerminateSearch"} << false << 1 << kFirstPrompt << kFirstPrompt
+                               << stopped;
     QTest::newRow("tick, terminate") << QStringList{"CheckSetNoPrompt TerminateSearch"} << false << 1 << 0
-                                     << kFirstPrompt;
+                                     << kFirstPrompt << stopped;
     QTest::newRow("tick, clear") << QStringList{"CheckSetNoPrompt ClearandContinue"} << false << 1 << rest
-                                 << kResults;
-    QTest::newRow("search to end from the menu") << QStringList{} << true << 0 << rest << kResults;
+                                 << kResults << 100;
+    QTest::newRow("search to end from the menu") << QStringList{} << true << 0 << rest << kResults << 100;
 }
 
 void TestSearchOverflow::answers() {
@@ -108,6 +112,7 @@ void TestSearchOverflow::answers() {
     QFETCH(int, prompts);
     QFETCH(int, window_lines);
     QFETCH(int, rmx_lines);
+    QFETCH(int, percent);
 
     QTemporaryDir dir;
     AppState state;
@@ -145,8 +150,9 @@ void TestSearchOverflow::answers() {
     QVERIFY(rmx.startsWith("hit 1 x"));
     QVERIFY(desktop.messages.empty());
     QCOMPARE(form.status_box->toPlainText(),
-             QStringLiteral("SEARCH STATUS:     Lines Searched:  %1     %Done: 100    Time: 0    Lines Found:   %2")
+             QStringLiteral("SEARCH STATUS:     Lines Searched:  %1     %Done: %2    Time: 0    Lines Found:   %3")
                  .arg(rmx_lines == kResults ? 2 * kResults : 2 * rmx_lines - 1)
+                 .arg(percent)
                  .arg(rmx_lines));
 }
 

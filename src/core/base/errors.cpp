@@ -6,6 +6,12 @@ namespace rummix {
 
 Error Error::of(int number) { return Error{number, error_description(number)}; }
 
+Error Error::of(int number, Cause cause) {
+    Error e = of(number);
+    e.cause = cause;
+    return e;
+}
+
 std::string error_description(int number) {
     switch (number) {
     case 5: return "Invalid procedure call or argument";
@@ -45,7 +51,7 @@ Error error_from_errno(int host_errno) {
     case EISDIR: return Error::of(err::PathFileAccess);
     case ENOSPC:
     case EDQUOT: return Error::of(err::DiskFull);
-    case ENOMEM: return Error::of(err::OutOfMemory);
+    case ENOMEM: return Error::of(err::OutOfMemory, Cause::HostOutOfMemory);
     case EMFILE:
     case ENFILE: return Error::of(err::TooManyFiles);
     case ENAMETOOLONG: return Error::of(err::BadFileName);

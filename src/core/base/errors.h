@@ -26,13 +26,30 @@ inline constexpr int PathFileAccess = 75;
 inline constexpr int PathNotFound = 76;
 }  // namespace err
 
+// What happened, where the number alone does not tell: one number stands
+// for several failures (7 for a results window that is full, a thread that
+// could not start and a host out of memory). The number and description are
+// what the user is shown; the cause is what the program decides by.
+enum class Cause {
+    Unspecified,
+    HostOutOfMemory,    // the host had no memory to give
+    NoThread,           // a thread the work needs could not be started
+    ResultsWindowFull,  // the results window cannot take a result
+    SourceClosed,       // the source was closed under the run that reads it (STOP)
+    SourceIsOutput,     // the source is one of the run's own output files
+};
+
 // A failure: number 0 means none.
 struct Error {
     int number = 0;
     std::string description;
+    Cause cause = Cause::Unspecified;
+    // The routine that failed, for the message; "" when the caller names it.
+    std::string location{};
 
     explicit operator bool() const { return number != 0; }
     static Error of(int number);  // with the standard description
+    static Error of(int number, Cause cause);
 };
 
 // The standard description of an error number ("File not found" for 53).

@@ -41,7 +41,6 @@ struct LiveOptions {
     SentenceEndings endings;
     int csv_spacing = 5;
     int status_interval = 50;      // 0 or less: no status update during the run
-    bool search_to_end = false;    // overflow: empty the window without asking
 };
 
 struct Options {
@@ -57,9 +56,6 @@ struct Options {
     // The source may be the results file (searching the last results): the
     // results are published only once the source has been read to its end.
     bool results_may_be_source = false;
-    // The results window guard: the overflow rule after each result and the
-    // window's capacity. Off for the command-line tool.
-    bool window_guard = false;
     std::size_t read_buffer = 1 << 20;   // tests make it tiny
     // The most bytes of one record held in memory in Text and Sentence
     // modes: a line that runs on is read in pieces, and a longer record is
@@ -75,32 +71,50 @@ struct Options {
     std::size_t parallel_min = 1 << 20;
 };
 
+// What the sink tells the run after it was given a result.
+enum class Flow {
+    Go,      // the run goes on
+    Pause,   // the step ends with State::Paused once the result is written; resume() or end_here()
+    Refuse,  // the sink cannot take the result: the run fails with refusal(), the result unwritten
+};
+
+// How the sink takes a result too long for the run to hold in memory (a
+// record of megabytes).
+enum class LongResult {
+    Pieces,  // in several result calls, one after another
+    Whole,   // gathered into one result call
+    Refuse,  // not at all: the run fails with refusal()
+};
+
 class Sink {
 public:
     virtual ~Sink() = default;
-    // One whole result, with its CR LF line ends, as the window receives it.
-    // A result too long to hold in memory (a record of megabytes, for a run
-    // without the window guard) comes in several calls, one after another.
-    virtual void result(std::string_view text) = 0;
+    // One whole result, with its CR LF line ends (results_format.h), or a
+    // piece of a long one (see long_result). The sink decides whether the run
+    // goes on; after the pieces of one result the run pauses if any of them
+    // said Pause.
+    virtual Flow result(std::string_view text) = 0;
+    virtual LongResult long_result(std::uint64_t /*bytes*/) { return LongResult::Pieces; }
+    // The failure of a run whose result the sink refused: no room for it.
+    virtual Error refusal() const { return Error::of(err::OutOfMemory); }
     // A status update (every status-interval lines, and the final one).
     virtual void status(const Status&) {}
     // A note that the run puts into the results window ("No data in file - zero lenth.\r\n").
     virtual void note(std::string_view) {}
     // Comma Delimited mode: a line set aside as blank; n is the lines searched so far.
     virtual void blank_line(std::int64_t) {}
-    // The overflow rule emptied the results window.
-    virtual void clear_window() {}
     // Comma Delimited mode: the measuring pass begins / ends.
     virtual void measuring(bool /*begins*/) {}
 };
 
 // The description of the failure of a run whose source is its own work or
-// results file (number err::PathFileAccess); nothing was written.
+// results file (number err::PathFileAccess, Cause::SourceIsOutput); nothing
+// was written.
 inline constexpr const char* kSourceIsOutput = "input file is also the output";
 
 enum class State {
     Running,     // call step again
-    Overflow,    // more than 50500 characters in the window: ask, then answer_overflow
+    Paused,      // the sink asked for a pause: resume() or end_here()
     HardError,   // a Comma Delimited line cannot be laid out: hard_error_line(), then resume
     Finished,    // ended normally; the results file was refreshed
     Stopped,     // ended by stop()
@@ -118,10 +132,11 @@ public:
     State step(std::chrono::nanoseconds budget);
 
     void set_live(const LiveOptions& live);
-    // The answer to the overflow question: stop=true ends the run normally after
-    // the current result; otherwise the window was emptied and the run goes on.
-    // search_to_end is the flag as the dialog left it.
-    void answer_overflow(bool stop, bool search_to_end);
+    // After a pause: the run goes on from the result it paused on.
+    void resume();
+    // After a pause: the run ends normally after the result it paused on (the
+    // results file is refreshed); the final status shows how far it got.
+    void end_here();
     // After a hard error: the line is set aside as blank and the run goes on.
     void resume_after_hard_error();
     // STOP: the run stops at its next check (a sink may call this from
@@ -130,13 +145,12 @@ public:
 
     State state() const;
     const Status& status() const;
+    // The failure (Failed), with the location of the routine that failed.
     const Error& error() const;
     // Location text of the routine that ran last (for the error message).
     const std::string& location() const;
     // The line that could not be laid out (HardError), its first 64 KiB at most.
     const std::string& hard_error_line() const;
-    // Characters in the results window since the run began or was last emptied.
-    std::int64_t results_length() const;
     // Counts as they stand now (status() holds them as of the last update).
     std::int64_t lines_searched() const;
     std::int64_t lines_found() const;

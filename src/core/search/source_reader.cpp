@@ -100,7 +100,7 @@ void SourceReader::close() {
 bool SourceReader::fill(Error& err) {
     waiting_ = false;
     if (fd_ < 0) {
-        err = Error::of(err::BadFileNameOrNumber);
+        err = Error::of(err::BadFileNameOrNumber, Cause::SourceClosed);
         return false;
     }
     if (feed_) return fill_stream(err);

@@ -63,6 +63,12 @@ const Status& StatusCount::final() {
     return status_;
 }
 
+const Status& StatusCount::final_at(FileOffset offset) {
+    final();
+    status_.percent = std::to_string(percent_at(offset));
+    return status_;
+}
+
 std::string elapsed_text(double seconds) {
     if (!(seconds > 0)) seconds = 0;
     // A hair added so that 0.29 s is 29 hundredths, not 28.999...

@@ -60,6 +60,8 @@ public:
     const Status* due();
     // The status at the end of the run: every line searched, 100 %.
     const Status& final();
+    // The status of a run that ended early, its last line searched ending at offset.
+    const Status& final_at(FileOffset offset);
     const Status& status() const { return status_; }
 
 private:

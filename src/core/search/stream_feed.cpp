@@ -16,7 +16,7 @@ StreamFeed::StreamFeed(int fd, std::size_t chunk) : fd_(fd), chunk_(chunk == 0 ?
         return;
     }
     started_ = worker_.post([this] { run(); });
-    if (!started_) error_ = Error::of(err::OutOfMemory);
+    if (!started_) error_ = Error::of(err::OutOfMemory, Cause::NoThread);
 }
 
 StreamFeed::~StreamFeed() {

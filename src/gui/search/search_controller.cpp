@@ -21,6 +21,7 @@
 #include "search/overflow_warn.h"
 #include "search/panel_text.h"
 #include "search/status_form.h"
+#include "search/window_guard.h"
 
 namespace rummix {
 
@@ -51,7 +52,7 @@ bool same_endings(const SentenceEndings& a, const SentenceEndings& b) {
 
 bool same_live(const search::LiveOptions& a, const search::LiveOptions& b) {
     return a.mode == b.mode && same_endings(a.endings, b.endings) && a.csv_spacing == b.csv_spacing &&
-           a.status_interval == b.status_interval && a.search_to_end == b.search_to_end;
+           a.status_interval == b.status_interval;
 }
 
 }  // namespace
@@ -60,12 +61,22 @@ bool same_live(const search::LiveOptions& a, const search::LiveOptions& b) {
 // one go: the results (and notes) as one insertion at the caret, only the
 // latest status, and the blank-line notes of Status_Form. An emptying of the
 // window by the overflow rule drops what was collected before it, which the
-// window would have lost anyway.
+// window would have lost anyway. The window's rules (guard_) decide whether
+// the run goes on, pauses for the overflow question or fails.
 class WindowSink : public search::Sink {
 public:
     explicit WindowSink(SearchController& c) : c_(c) {}
 
-    void result(std::string_view text) override { pending_.append(text); }
+    search::Flow result(std::string_view text) override {
+        const WindowGuard::Verdict v = guard_.add(text, c_.state_.search_to_end);
+        if (v == WindowGuard::Verdict::Refuse) return search::Flow::Refuse;
+        pending_.append(text);
+        if (v == WindowGuard::Verdict::Empty) clear_window();
+        return v == WindowGuard::Verdict::Ask ? search::Flow::Pause : search::Flow::Go;
+    }
+    search::LongResult long_result(std::uint64_t bytes) override { return guard_.long_result(bytes); }
+    Error refusal() const override { return Error::of(err::OutOfMemory, Cause::ResultsWindowFull); }
+
     void note(std::string_view text) override { pending_.append(text); }
     void status(const search::Status& s) override {
         status_ = s;
@@ -75,10 +86,16 @@ public:
         blank_notes_ += "Blank line at line = ";
         blank_notes_ += std::to_string(n);
     }
-    void clear_window() override {
+    // The overflow rule emptied the results window.
+    void clear_window() {
         pending_.clear();
         cleared_ = true;
     }
+    // The answer to the overflow question (see WindowGuard::answer).
+    void answer_overflow(bool stop, bool search_to_end) {
+        if (guard_.answer(stop, search_to_end)) clear_window();
+    }
+    std::int64_t results_length() const { return guard_.length(); }
     void measuring(bool begins) override {
         flush();
         if (begins) {
@@ -116,6 +133,7 @@ public:
 
 private:
     SearchController& c_;
+    WindowGuard guard_;
     std::string pending_;
     std::string blank_notes_;
     search::Status status_;
@@ -173,7 +191,6 @@ search::LiveOptions SearchController::live_options() const {
     live.endings = state_.endings;
     live.csv_spacing = state_.settings.csv_spacing;
     live.status_interval = state_.settings.status_interval;
-    live.search_to_end = state_.search_to_end;
     return live;
 }
 
@@ -271,7 +288,6 @@ void SearchController::open_file_for_search() {
     options.work_file = state_.work_file();
     options.results_file = state_.results_file();
     options.results_may_be_source = true;  // searching the last results
-    options.window_guard = true;
     if (read_buffer_ > 0) options.read_buffer = read_buffer_;
     // The desktop's timer counts seconds since midnight; the run's clock counts on past it.
     options.clock = [this, clock = DayClock()]() mutable { return clock.next(desktop_.timer()); };
@@ -296,12 +312,12 @@ void SearchController::slice() {
     const search::State st = run_->step(budget_);
     sink_->flush();
     state_.lines_found = run_->lines_found();
-    state_.results_length = run_->results_length();
+    state_.results_length = sink_->results_length();
     switch (st) {
     case search::State::Running:
         timer_->start();
         break;
-    case search::State::Overflow:
+    case search::State::Paused:
         ask_overflow();
         if (run_) timer_->start();
         break;
@@ -327,10 +343,13 @@ void SearchController::ask_overflow() {
     in_dialog_ = false;
     if (!run_) return;
     const bool stop = dialog.terminated();
-    run_->answer_overflow(stop, state_.search_to_end);
-    sent_live_.search_to_end = state_.search_to_end;
+    sink_->answer_overflow(stop, state_.search_to_end);
+    if (stop)
+        run_->end_here();
+    else
+        run_->resume();
     sink_->flush();  // the rule may have emptied the window
-    state_.results_length = run_->results_length();
+    state_.results_length = sink_->results_length();
 }
 
 void SearchController::hard_error() {
@@ -368,8 +387,8 @@ void SearchController::stop_running() {
 
 void SearchController::finish_normal() {
     close_status_form();
-    search::Status s = run_->status();
-    s.percent = "100";
+    // 100 % when the source was read to its end; less when the user ended the run at a full window.
+    const search::Status s = run_->status();
     set_status_box(qs(search::final_status_text(s)));
     show_panels(s);
     pad_->setVisible(true);
@@ -392,7 +411,7 @@ void SearchController::finish_failed(bool by_stop) {
     search::Status status = run_->status();
     status.lines_searched = run_->lines_searched();
     status.lines_found = run_->lines_found();
-    std::string location = run_->location();
+    const std::string location = error.location;
     state_.lines_found = run_->lines_found();
     end_run();
 
@@ -405,15 +424,20 @@ void SearchController::finish_failed(bool by_stop) {
     go_->setText(QStringLiteral("GO"));
     state_.search_running = false;
 
-    if (by_stop || st == search::State::Stopped || error.number == err::BadFileNameOrNumber) {
+    // A source closed under the run is STOP's doing. A run without room (the
+    // window full, no thread or no memory to be had) shows the full-window
+    // message.
+    const bool no_room = error.cause == Cause::ResultsWindowFull || error.cause == Cause::NoThread ||
+                         error.cause == Cause::HostOutOfMemory;
+    if (by_stop || st == search::State::Stopped || error.cause == Cause::SourceClosed) {
         // STOP: no message.
-    } else if (error.number == err::OutOfMemory) {
+    } else if (no_room) {
         desktop_.message_box(QString::fromLatin1(kFullWindowMessage));
         set_status_box(qs(search::failure_status_text(status)));
     } else {
         if (!location.empty()) state_.location_text = location;
         Error shown = error;
-        if (error.description == search::kSourceIsOutput) shown.description = state_.source_path + ": " + error.description;
+        if (error.cause == Cause::SourceIsOutput) shown.description = state_.source_path + ": " + error.description;
         desktop_.message_box(qs(common_error_message(shown, state_.location_text)));
     }
     emit run_ended();

@@ -1,0 +1,209 @@
+#include "search/csv_records.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "search/line_span.h"
+#include "search/quick_passage.h"
+#include "search/record_scan.h"
+#include "search/run_core.h"
+#include "search/scan.h"
+
+namespace rummix::search {
+
+namespace {
+const char* const kMeasureLocation = " Function Examine CSV_FileParameters ";
+}  // namespace
+
+CsvRecords::CsvRecords(RunCore& core) : core_(core), measuring_(core.matcher, core.piece()) {
+    if (!core_.fast || !core_.terms_within_lines()) return;
+    // A laid-out line holds the raw line's fields, without its commas, kept
+    // apart by at least one blank when the spacing is 0 or more (and then no
+    // field can fail): a find of a term without a blank lies inside one
+    // field, and so in the raw line; so does a candidate byte other than a
+    // blank.
+    if (const scan::TermFinder* f = core_.matcher.finder()) {
+        skip_lines_ = f->lower.find(' ') == std::string::npos;
+    } else {
+        const auto& cand = core_.matcher.candidates();
+        skip_lines_ = std::find(cand.begin(), cand.end(), ' ') == cand.end();
+    }
+}
+
+CsvRecords::~CsvRecords() {
+    if (spool_ >= 0) ::close(spool_);
+}
+
+bool CsvRecords::skip_allowed() const { return skip_lines_ && core_.live.csv_spacing >= 0; }
+
+// ---- the measuring pass ----
+
+bool CsvRecords::begin_measuring(const std::string& source) {
+    SourceReader& src = core_.src;
+    core_.location = kMeasureLocation;
+    layout_.clear();
+    core_.sink.measuring(true);
+    Error e = src.open(source, core_.opt.read_buffer);
+    if (!e) e = src.spool_in(core_.spool_dir());
+    if (e) {
+        core_.sink.measuring(false);
+        core_.fail(e);
+        return false;
+    }
+    // The notes of a stream hold for its spool; those of a file for the very
+    // file measured, unchanged.
+    if (core_.opt.fast_path && skip_lines_ && (!src.is_regular() || src.file_stat(measured_)))
+        measuring_.start_noting();
+    return true;
+}
+
+bool CsvRecords::measure_some() {
+    SourceReader& src = core_.src;
+    std::string_view line;
+    FileOffset off;
+    Error e;
+    if (core_.opt.fast_path && !in_pieces_) {
+        const char* b = src.begin();
+        const char* r = src.whole_end();
+        if (r > b) {
+            // A window's worth at a time.
+            r = lines_within(b, r, 8 * core_.opt.read_buffer);
+            measuring_.measure(layout_, b, r, src.offset_of(b));
+            src.consume_to(r);
+            return false;
+        }
+    }
+    // One line at a time on the quick path (it refills the buffer).
+    for (int i = 0, n = core_.opt.fast_path ? 1 : 4096; i < n; ++i) {
+        if (!src.next_line(line, off, e, CsvLayout::kMostLaidOut)) {
+            if (!e && src.waiting()) return false;
+            in_pieces_ = false;
+            spool_ = src.take_spool();
+            src.close();
+            core_.sink.measuring(false);
+            if (e) {
+                core_.fail(e);
+                return false;
+            }
+            return true;
+        }
+        // A line too long to lay out is not measured: it is set aside when
+        // the search gets to it.
+        const bool piece = src.partial();
+        if (!piece && !in_pieces_) layout_.measure(line);
+        in_pieces_ = piece;
+    }
+    return false;
+}
+
+int CsvRecords::take_spool() {
+    const int fd = spool_;
+    spool_ = -1;
+    return fd;
+}
+
+void CsvRecords::check_measured(bool spooled) {
+    struct stat st;
+    if (!spooled && (!core_.src.file_stat(st) || st.st_dev != measured_.st_dev || st.st_ino != measured_.st_ino ||
+                     st.st_size != measured_.st_size || st.st_mtim.tv_sec != measured_.st_mtim.tv_sec ||
+                     st.st_mtim.tv_nsec != measured_.st_mtim.tv_nsec))
+        measuring_.drop_notes();
+}
+
+// ---- the record step ----
+
+void CsvRecords::line(std::string_view line, FileOffset end_offset) {
+    core_.location = kLayoutLocation;
+    // A line in which the finder finds nothing cannot match once laid out
+    // either (see the constructor); one of 12 bytes or more is never short.
+    // Such a line is only counted.
+    if (skip_allowed() && line.size() >= 12 && !core_.matcher.may_match(line)) {
+        core_.count_line(end_offset);
+        return;
+    }
+    switch (layout_.lay_out(line, core_.live.csv_spacing, laid_)) {
+    case CsvLayout::Result::Blank: core_.sink.blank_line(shown(core_.count.lines())); return;
+    case CsvLayout::Result::Failed:
+        // Shown to the user; a line of megabytes is cut to its start.
+        core_.hard_error(line);
+        return;
+    case CsvLayout::Result::Laid: break;
+    }
+    core_.count_line(end_offset);
+    if (core_.matcher.empty_terms() || core_.matcher.test(laid_)) core_.emit_line(laid_);
+}
+
+// Far too long to lay out: a line that cannot be, its start shown; the rest
+// of it is passed over.
+bool CsvRecords::piece(std::string_view piece, bool first) {
+    if (first) core_.hard_error(piece);
+    return true;
+}
+
+// ---- the quick passage ----
+
+// About one read's worth of whole lines at a time, so that one unit stays short.
+const char* CsvRecords::stretch(const char* b, const char* r) { return lines_within(b, r, core_.opt.read_buffer); }
+
+bool CsvRecords::passage_begins(const char*& /*p*/, const char* /*r*/, Budget& /*budget*/) {
+    whole_off_ = core_.src.offset_of(core_.src.whole_end());
+    return true;
+}
+
+// A clean piece noted by the measuring pass that begins at p is only
+// counted, its bytes left untouched (it may reach past the stretch as long as
+// its lines are on hand); p moves past it.
+bool CsvRecords::pass_noted(const char*& p) {
+    SourceReader& src = core_.src;
+    const FileOffset o = src.offset_of(p);
+    const std::vector<CsvMeasure::Note>& notes = measuring_.notes();
+    while (note_at_ < notes.size() && notes[note_at_].end <= o) ++note_at_;
+    if (note_at_ == notes.size()) return false;
+    const CsvMeasure::Note& n = notes[note_at_];
+    if (n.start != o || !n.clean || n.end > whole_off_) return false;
+    const char* q = p + (n.end - o);
+    core_.count_lines(p, q, n.lines);
+    src.consume_to(q);
+    p = q;
+    return true;
+}
+
+// The end of a piece, no later than the next noted piece's edge.
+const char* CsvRecords::limit(const char* s, const char* r) const {
+    const char* lim = lines_within(s, r, core_.piece());
+    if (note_at_ < measuring_.notes().size()) {
+        const FileOffset o = core_.src.offset_of(s);
+        const CsvMeasure::Note& n = measuring_.notes()[note_at_];
+        const FileOffset edge = n.start > o ? n.start : n.end;
+        if (edge < core_.src.offset_of(r)) lim = std::min(lim, s + (edge - o));
+    }
+    return lim;
+}
+
+const char* CsvRecords::next_candidate(const char* s, const char* lim, LineCount& ends) {
+    return search::next_candidate(core_.matcher, s, lim, ends);
+}
+
+// Lines too short to lay out are set aside as blank, the rest counted.
+const char* CsvRecords::pass_clear(const char* p, const char* /*s*/, const char* ls, LineCount ends,
+                                   LineCount& /*pending*/) {
+    if (!record_scan::may_hold_short_line(p, ls)) {
+        core_.count_lines(p, ls, ends);
+        p = ls;
+    }
+    while (p < ls) {
+        const char* le;
+        const char* next = after_line(p, ls, le);
+        if (CsvLayout::is_short(std::string_view(p, static_cast<std::size_t>(le - p))))
+            core_.sink.blank_line(shown(core_.count.lines()));
+        else
+            core_.count_line(core_.src.offset_of(next));
+        p = next;
+    }
+    return p;
+}
+
+const char* CsvRecords::take_record(const char* p, const char* c, const char* r) { return core_.plain_line(p, r, c); }
+
+}  // namespace rummix::search
