@@ -139,11 +139,11 @@ TEST(ResultsMarks, SentenceRecordLineBreak) {
     search::testing::RecordingSink sink;
     search::SearchRun run(o, sink);
     ASSERT_EQ(search::testing::run_to_end(run), search::State::Finished);
-    ASSERT_EQ(sink.window, "Line = 1\r\nTHE QUICK\r\nBROWN QUICK BROWN FOX.\r\n\r\n");
+    ASSERT_EQ(sink.all(), "Line = 1\r\nTHE QUICK\r\nBROWN QUICK BROWN FOX.\r\n\r\n");
 
     TermMarks m({u"quick brown"});
     std::string got;
-    for (const std::u16string& line : window_lines(sink.window)) got += show(marks(m, line)) + "|";
+    for (const std::u16string& line : window_lines(sink.all())) got += show(marks(m, line)) + "|";
     EXPECT_EQ(got, "||[6,17)|||");
 }
 
