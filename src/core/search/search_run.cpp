@@ -73,6 +73,8 @@ struct SearchRun::Impl {
           count(opt.clock ? opt.clock : steady_seconds, live.status_interval) {
         fast = opt.fast_path && !matcher.empty_terms() && (matcher.finder() || !matcher.candidates().empty());
         choose_record_skips();
+        src.set_raw(opt.raw);
+        src.on_read_as([this](const std::string& as) { sink.read_as(as); });
     }
 
     Options opt;
@@ -92,6 +94,7 @@ struct SearchRun::Impl {
     bool stopped = false;
     bool done = false;
     Error error;
+    Error damage;  // the source ended in damaged data
     std::string location = kRunLocation;
     std::string hard_line;
 
@@ -171,7 +174,7 @@ struct SearchRun::Impl {
     // is over once the files it let go of are released.
     void finish() {
         flush_status();
-        sink.status(count.final());
+        if (!damage) sink.status(count.final());
         src.close();
         if (Error e = work.close(true)) return fail(e);
         if (!opt.work_file.empty() && !opt.results_file.empty()) {
@@ -182,8 +185,13 @@ struct SearchRun::Impl {
     }
 
     void released(Budget& budget) {
-        if (releaser.wait_until(budget.one ? std::chrono::steady_clock::now() : budget.deadline))
+        if (!releaser.wait_until(budget.one ? std::chrono::steady_clock::now() : budget.deadline)) return;
+        if (damage) {
+            error = damage;
+            state = State::Failed;
+        } else {
             state = State::Finished;
+        }
     }
 
     // ---- status ----
@@ -763,7 +771,7 @@ struct SearchRun::Impl {
              st.st_size != measured.st_size || st.st_mtim.tv_sec != measured.st_mtim.tv_sec ||
              st.st_mtim.tv_nsec != measured.st_mtim.tv_nsec))
             measuring.drop_notes();
-        count.start(src.length());
+        count.start(src.length(), src.progress());
     }
 
     void loop_unit(Budget& budget) {
@@ -798,8 +806,11 @@ struct SearchRun::Impl {
         FileOffset off;
         Error e;
         if (!src.next_line(line, off, e, longest_held())) {
-            if (e) return fail(e);
-            if (src.waiting()) return;
+            if (e && !src.damaged()) return fail(e);
+            if (!e && src.waiting()) return;
+            // Damaged data ends the source: what was found before it is
+            // kept like that of a whole search, and then the run fails.
+            damage = e;
             if (in_pieces) {
                 end_pieces(src.bytes_read());
                 if (state != State::Running) return;
