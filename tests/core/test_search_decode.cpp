@@ -123,3 +123,89 @@ TEST(SearchDecode, EveryFormReadsAsItsText) {
     const Outcome raw_bom = search_file(d, "bom8.txt", Mode::Text, 4096, true, "line 0 ");
     EXPECT_EQ(raw_bom.results, "\xEF\xBB\xBFline 0 an Error here.\r\n");
 }
+
+// Damaged data fails the run with the offset of the damage, after the
+// results found before it are kept in the window and the results file;
+// the other odd inputs are read whole.
+TEST(SearchDecode, DamagedAndOddInputs) {
+    TempDir d;
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += "row " + std::to_string(i) + (i % 100 == 0 ? " error\n" : " fine\n");
+    d.write("plain.txt", text);
+    sh(d, "gzip -c plain.txt > a.gz && bzip2 -1c plain.txt > a.bz2 && xz -c plain.txt > a.xz && zstd -q -c plain.txt > a.zst"
+          " && for f in gz bz2 xz zst; do s=$(stat -c %s a.$f); head -c $((s / 2)) a.$f > cut.$f;"
+          " cp a.$f bad.$f; printf 'XXXXXXXXXXXXXXXX' | dd of=bad.$f bs=1 seek=$((s / 2)) conv=notrunc status=none; done"
+          " && cp a.gz tail.gz && printf 'garbage after the member' >> tail.gz && : > empty.gz"
+          " && for i in $(seq 300); do echo \"line $i error\" | bzip2 -c; done > streams.bz2"
+          " && printf '\\377\\376a\\000b\\000\\n\\000c\\000\\075\\330\\n' > odd.txt"
+          " && printf '\\377\\376' > bom16.txt && printf '\\357\\273\\277' > bom8.txt");
+    const std::uint64_t gz_size = read_file(d.path("a.gz")).size();
+    struct Damaged {
+        const char* file;
+        const char* form;
+        bool before_found;  // some results come before the damage
+        std::uint64_t at = 0;  // the offset, when it is known exactly
+    } damaged[] = {
+        {"cut.gz", "gzip", true},  {"cut.bz2", "bzip2", true}, {"cut.xz", "xz", true}, {"cut.zst", "zstd", true},
+        {"bad.gz", "gzip", true},  {"bad.bz2", "bzip2", true}, {"bad.xz", "xz", true}, {"bad.zst", "zstd", true},
+        {"tail.gz", "gzip", true, gz_size},
+    };
+    for (const Damaged& c : damaged)
+        for (std::size_t buffer : {std::size_t{61}, std::size_t{1} << 20}) {
+            SCOPED_TRACE(::testing::Message() << c.file << " buffer " << buffer);
+            const Outcome o = search_file(d, c.file, Mode::Text, buffer);
+            EXPECT_EQ(o.state, State::Failed);
+            EXPECT_EQ(o.error.rfind(std::string("damaged ") + c.form + " data at offset ", 0), 0u) << o.error;
+            if (c.at != 0) {
+                EXPECT_EQ(o.error, "damaged gzip data at offset " + std::to_string(c.at));
+            }
+            if (c.before_found) {
+                EXPECT_GT(o.found, 0);
+            }
+            EXPECT_EQ(o.results_file.size(), o.results.size());
+            EXPECT_EQ(o.results_file, o.results);
+        }
+    const Outcome empty = search_file(d, "empty.gz", Mode::Text, 4096);
+    EXPECT_EQ(empty.state, State::Finished);
+    EXPECT_EQ(empty.searched, 0);
+    const Outcome streams = search_file(d, "streams.bz2", Mode::Text, 7);
+    EXPECT_EQ(streams.state, State::Finished);
+    EXPECT_EQ(streams.found, 300);
+    // An odd byte at the end and a high surrogate without its low half.
+    const Outcome odd = search_file(d, "odd.txt", Mode::Text, 1, false, "c");
+    EXPECT_EQ(odd.results, "c\xEF\xBF\xBD\xEF\xBF\xBD\r\n");
+    for (const char* bom : {"bom16.txt", "bom8.txt"}) {
+        const Outcome o = search_file(d, bom, Mode::Text, 4096, false, "x");
+        EXPECT_EQ(o.state, State::Finished);
+        EXPECT_EQ(o.searched, 0) << bom;
+    }
+}
+
+// A source that expands without end (a few kilobytes to gigabytes) is read
+// in bounded memory, and STOP ends it at once.
+TEST(SearchDecode, BombStreamsAndStops) {
+    TempDir d;
+    sh(d, "head -c 134217728 /dev/zero | tr '\\0' 'a' | zstd -q -c > one.zst"
+          " && for i in $(seq 80); do cat one.zst; done > bomb.zst");
+    const auto rss_kib = [] {
+        std::ifstream in("/proc/self/status");
+        std::string key;
+        long kib = 0;
+        while (in >> key)
+            if (key == "VmRSS:") in >> kib;
+        return kib;
+    };
+    Options o;
+    o.source = d.path("bomb.zst");
+    o.terms.find = "b";
+    RecordingSink sink;
+    SearchRun run(o, sink);
+    const long before = rss_kib();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+    while (std::chrono::steady_clock::now() < until) ASSERT_EQ(run.step(std::chrono::milliseconds(20)), State::Running);
+    EXPECT_LT(rss_kib() - before, 64 * 1024);
+    const auto stop_at = std::chrono::steady_clock::now();
+    run.stop();
+    EXPECT_EQ(run.step(std::chrono::milliseconds(20)), State::Stopped);
+    EXPECT_LT(std::chrono::steady_clock::now() - stop_at, std::chrono::milliseconds(500));
+}

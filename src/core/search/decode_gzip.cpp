@@ -22,7 +22,9 @@ public:
         if (!ok_) return false;
         for (;;) {
             if (!in_member_) {
+                // Only another member may follow one.
                 if (in == in_end) return true;
+                if (in[0] != 0x1f || (in_end - in > 1 && in[1] != 0x8b)) return false;
                 inflateReset(&z_);
                 in_member_ = true;
             }
