@@ -158,6 +158,7 @@ TEST(SearchDecode, DamagedAndOddInputs) {
             EXPECT_EQ(o.error.rfind(std::string("damaged ") + c.form + " data at offset ", 0), 0u) << o.error;
             if (c.at != 0) {
                 EXPECT_EQ(o.error, "damaged gzip data at offset " + std::to_string(c.at));
+                EXPECT_EQ(o.found, 1000);  // every line before the damage
             }
             if (c.before_found) {
                 EXPECT_GT(o.found, 0);

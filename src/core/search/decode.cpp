@@ -38,13 +38,15 @@ public:
                 std::uint8_t* out_end) override {
         for (;;) {
             if (!drain(out, out_end)) return true;  // the output is full
+            // What came before damage is passed on first.
+            if (damaged_) return false;
             if (b_->passes_through()) return a_->decode(in, in_end, out, out_end);
             std::uint8_t* q = mid_.data();
             const std::uint8_t* in0 = in;
-            if (!a_->decode(in, in_end, q, mid_.data() + mid_.size())) return false;
+            damaged_ = !a_->decode(in, in_end, q, mid_.data() + mid_.size());
             mb_ = 0;
             me_ = static_cast<std::size_t>(q - mid_.data());
-            if (me_ == 0 && in == in0) return true;
+            if (me_ == 0 && in == in0 && !damaged_) return true;
         }
     }
 
@@ -52,9 +54,10 @@ public:
         for (;;) {
             std::uint8_t* const out0 = out;
             if (!drain(out, out_end) || out != out0) return true;
+            if (damaged_) return false;
             if (a_done_) return b_->finish(out, out_end);
             std::uint8_t* q = mid_.data();
-            if (!a_->finish(q, mid_.data() + mid_.size())) return false;
+            damaged_ = !a_->finish(q, mid_.data() + mid_.size());
             mb_ = 0;
             me_ = static_cast<std::size_t>(q - mid_.data());
             if (me_ == 0) a_done_ = true;
@@ -80,6 +83,7 @@ private:
     std::vector<std::uint8_t> mid_;
     std::size_t mb_ = 0, me_ = 0;  // waiting: mid_[mb_, me_)
     bool a_done_ = false;
+    bool damaged_ = false;
 };
 
 }  // namespace
