@@ -103,7 +103,7 @@ TEST(SearchDecode, EveryFormReadsAsItsText) {
             for (const Case& c : cases) {
                 SCOPED_TRACE(::testing::Message() << c.file << " mode " << static_cast<int>(mode) << " buffer " << buffer);
                 const Outcome o = search_file(d, c.file, mode, buffer);
-                EXPECT_EQ(o.state, State::Finished) << o.error;
+                EXPECT_EQ(o.state, State::Finished) << "error: " << o.error;
                 EXPECT_EQ(o.results, plain.results);
                 EXPECT_EQ(o.results_file, plain.results_file);
                 EXPECT_EQ(o.searched, plain.searched);
