@@ -191,7 +191,7 @@ const char* usage_text() {
            "                      Terms are taken as typed: blanks count, nothing is special.\n"
            "                      With no terms at all every record is a result.\n"
            "  --results FILE      also write the results to FILE; FILE is replaced only when\n"
-           "                      the search ends normally\n"
+           "                      the search ends normally or at damaged compressed data\n"
            "  --count             print only the number of results\n"
            "  --quiet, -q         no status line, progress line or notes on stderr\n"
            "  --raw               search the bytes of SOURCE as they are: a compressed or\n"
