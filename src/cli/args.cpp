@@ -104,7 +104,7 @@ ParseOutcome parse_args(const std::vector<std::string>& argv) {
             name = arg.substr(0, eq);
             inline_value = arg.substr(eq + 1);
         }
-        const bool is_flag = name == "--count" || name == "--quiet" || name == "-q";
+        const bool is_flag = name == "--count" || name == "--quiet" || name == "-q" || name == "--raw";
         const bool takes_value = name == "--find" || name == "--and" || name == "--not" ||
                                  name == "--results" || name == "--mode" || name == "--spacing" ||
                                  name == "--endings" || name == "--show-config";
@@ -112,8 +112,9 @@ ParseOutcome parse_args(const std::vector<std::string>& argv) {
         if (is_flag) {
             if (inline_value) return fail("option '" + name + "' takes no value");
             if (name == "--count") a.count = true;
+            else if (name == "--raw") a.raw = true;
             else a.quiet = true;
-            if (name == "--count") search_options = true;
+            if (name == "--count" || name == "--raw") search_options = true;
             continue;
         }
         std::string value;
@@ -190,9 +191,11 @@ const char* usage_text() {
            "                      Terms are taken as typed: blanks count, nothing is special.\n"
            "                      With no terms at all every record is a result.\n"
            "  --results FILE      also write the results to FILE; FILE is replaced only when\n"
-           "                      the search ends normally\n"
+           "                      the search ends normally or at damaged compressed data\n"
            "  --count             print only the number of results\n"
            "  --quiet, -q         no status line, progress line or notes on stderr\n"
+           "  --raw               search the bytes of SOURCE as they are: a compressed or\n"
+           "                      UTF-16 source is not decoded\n"
            "  --mode MODE         text (a line is a record), sentence (lines gathered up to a\n"
            "                      sentence ending) or csv (comma-separated fields laid out as\n"
            "                      aligned columns); default text\n"
@@ -208,6 +211,8 @@ const char* usage_text() {
            "  --version           show the version\n"
            "\n"
            "SOURCE may be a pipe, a FIFO or a device, read to its end; - is standard input.\n"
+           "A SOURCE compressed with gzip, bzip2, xz or zstd, or UTF-16 text with a byte-order\n"
+           "mark, is searched as the text it holds (told by its content, not its name).\n"
            "\n"
            "Exit status: 0 when something was found, 1 when nothing was, 2 on an error,\n"
            "130 when interrupted.\n";

@@ -18,6 +18,7 @@ struct FindArgs {
     std::string results_file;      // "" for none
     bool count = false;
     bool quiet = false;
+    bool raw = false;              // --raw: the source's bytes as they are
     search::Mode mode = search::Mode::Text;
     int csv_spacing = 5;           // 16-bit; 0 stands for the default 5
     search::SentenceEndings endings;       // all on unless --endings names a subset

@@ -11,6 +11,7 @@
 
 #include "args.h"
 #include "base/paths.h"
+#include "search/decode.h"
 #include "search/processing_options.h"
 #include "search/search_run.h"
 #include "show_config.h"
@@ -69,6 +70,12 @@ public:
         write_lines(err_, std::string(text));
     }
 
+    void read_as(std::string_view as) override {
+        if (quiet_) return;
+        clear_progress();
+        err_ << kProgram << ": source read as " << as << '\n';
+    }
+
     void blank_line(std::int64_t lines_searched) override {
         if (quiet_) return;
         clear_progress();
@@ -125,7 +132,8 @@ private:
 // the results file itself, otherwise the results file (its work file or the
 // final copy failed).
 const std::string& failed_path(const FindArgs& a, const Error& e) {
-    if (a.results_file.empty() || e.cause == Cause::SourceIsOutput || !File_Exists(source_path(a)))
+    if (a.results_file.empty() || e.cause == Cause::SourceIsOutput || search::is_damage_description(e.description) ||
+        !File_Exists(source_path(a)))
         return a.source;
     return a.results_file;
 }
@@ -148,6 +156,7 @@ int run_search(const FindArgs& a, std::ostream& out, std::ostream& err, bool std
     options.live.mode = a.mode;
     options.live.endings = a.endings;
     options.live.csv_spacing = csv_spacing_on_ok(a.csv_spacing);
+    options.raw = a.raw;
     if (!a.results_file.empty()) {
         // The work file gets a name of its own (see work_file_for).
         options.work_file = work_file_for(a.results_file);

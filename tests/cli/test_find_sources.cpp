@@ -96,3 +96,33 @@ TEST(FindSources, LastSentenceOfAFileIsARecord) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "Line = 1\r\nABC ERROR XYZ\r\n\r\n");
 }
+
+// A compressed source is searched as its text, with one note on stderr
+// (none with --quiet), through a pipe as well; --raw searches its bytes;
+// damaged data is exit 2, naming the source, after the results before it.
+TEST(FindSources, CompressedSourcesAndRaw) {
+    TempDir d;
+    d.write("log.txt", "one error\nfine\ntwo error\n");
+    ASSERT_EQ(std::system(("cd '" + d.root + "' && gzip -c log.txt > log.gz && cp log.gz cut.gz &&"
+                           " printf 'junk' >> cut.gz").c_str()), 0);
+    const std::string gz = d.path("log.gz");
+    auto o = find({"--find", "error", gz});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "one error\r\ntwo error\r\n");
+    EXPECT_EQ(o.err.rfind("rummix-find: source read as gzip\n", 0), 0u) << o.err;
+    o = find({"--quiet", "--count", "--find", "error", gz});
+    EXPECT_EQ(o.out, "2\n");
+    EXPECT_EQ(o.err, "");
+    o = find({"--quiet", "--raw", "--count", "--find", "error", gz});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "0\n");
+    auto r = shell(d, "$F -q --count --find error - < log.gz");
+    EXPECT_EQ(r.out, "2\n");
+    o = find({"--quiet", "--find", "error", "--results", d.path("out.rmx"), d.path("cut.gz")});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "one error\r\ntwo error\r\n");
+    EXPECT_EQ(read_file(d.path("out.rmx")), o.out);
+    const std::size_t gz_size = read_file(gz).size();
+    EXPECT_EQ(o.err, "rummix-find: " + d.path("cut.gz") + ": damaged gzip data at offset " + std::to_string(gz_size) +
+                         "\n");
+}

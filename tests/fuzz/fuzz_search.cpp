@@ -5,15 +5,22 @@
 // sanitizer speak.
 //
 // The input: byte 0 chooses the mode, the sentence endings and the spacing,
-// byte 1 the read buffer size; then the four terms, each ended by a 0x00
-// byte; the rest is the source file.
+// byte 1 the read buffer size (low six bits) and the form of the source
+// file (high two bits); then the four terms, each ended by a 0x00 byte; the
+// rest is the source's text. The source file is that text as it is; or
+// gzipped, when the results must also be those of the text itself; or
+// behind a UTF-16 byte-order mark; or behind gzip's magic bytes (damaged
+// data, mostly).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 #include "search/search_run.h"
 
@@ -40,6 +47,28 @@ struct Sink final : rummix::search::Sink {
     }
     void blank_line(std::int64_t n) override { blanks.push_back(n); }
 };
+
+// The bytes gzipped, as one member.
+std::string gzipped(const std::uint8_t* p, std::size_t n) {
+    z_stream z{};
+    if (deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) std::abort();
+    std::string out(deflateBound(&z, static_cast<uLong>(n)), '\0');
+    z.next_in = const_cast<Bytef*>(p);
+    z.avail_in = static_cast<uInt>(n);
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END) std::abort();
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) std::abort();
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
+    std::fclose(f);
+}
 
 struct Outcome {
     State state;
@@ -77,10 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (at < size && data[at] == 0) ++at;
     }
     const std::string source = scratch_dir() + "/src.txt";
-    FILE* f = std::fopen(source.c_str(), "wb");
-    if (f == nullptr) std::abort();
-    if (size > at && std::fwrite(data + at, 1, size - at, f) != size - at) std::abort();
-    std::fclose(f);
+    const std::string text(reinterpret_cast<const char*>(data) + std::min(at, size), size - std::min(at, size));
+    const int form = data[1] >> 6;
+    write_file(source, form == 0   ? text
+                       : form == 1 ? gzipped(data + std::min(at, size), text.size())
+                       : form == 2 ? "\xff\xfe" + text
+                                   : "\x1f\x8b\x08" + text);
 
     Options base;
     base.source = source;
@@ -98,6 +129,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Options plain = base;
     plain.fast_path = false;
     const Outcome want = run_once(plain);
+    if (form == 1) {
+        // Gzipped: the results of the text itself.
+        const std::string as_text = scratch_dir() + "/text.txt";
+        write_file(as_text, text);
+        Options of_text = plain;
+        of_text.source = as_text;
+        const Outcome t = run_once(of_text);
+        if (t.state != want.state || t.results != want.results || t.lines != want.lines || t.found != want.found) {
+            std::fprintf(stderr, "gzipped source differs from its text\n");
+            std::abort();
+        }
+    }
     for (int variant = 0; variant < 4; ++variant) {
         Options fast = base;
         fast.fast_path = variant != 3;

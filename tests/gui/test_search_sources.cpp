@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +32,7 @@ private slots:
     void source_is_an_output_file_data();
     void source_is_an_output_file();
     void fifo_keeps_the_window_alive();
+    void compressed_source();
 };
 
 void TestSearchSources::source_is_an_output_file_data() {
@@ -103,6 +105,38 @@ void TestSearchSources::fifo_keeps_the_window_alive() {
     QCOMPARE(b.form.go->text(), QStringLiteral("GO"));
     QCOMPARE(read_file(b.path(QStringLiteral("temp.rmx"))), QByteArray("an error here\r\n"));
     QVERIFY(b.desktop.messages.empty());
+}
+
+
+// A gzipped source: its text is searched and the status box says how it
+// was read; damaged data ends the run with a message that names the file,
+// and what was found before stays in the window.
+void TestSearchSources::compressed_source() {
+    Bench b;
+    write_file(b.path(QStringLiteral("log.txt")), "one cat\r\ntwo dog\r\nthree cat\r\n");
+    const std::string dir = QFileInfo(b.path(QStringLiteral("log.txt"))).absolutePath().toStdString();
+    QCOMPARE(std::system(("cd '" + dir + "' && gzip -c log.txt > log.gz && cp log.gz cut.gz && printf junk >> cut.gz").c_str()),
+             0);
+    QSignalSpy ended(b.search, &SearchController::run_ended);
+    b.state.source_path = b.path(QStringLiteral("log.gz")).toStdString();
+    b.form.find->setText(QStringLiteral("cat"));
+    b.form.go->click();
+    QVERIFY(!ended.isEmpty() || ended.wait(5000));
+    QCOMPARE(b.form.pad->toPlainText(), QStringLiteral("one cat\nthree cat\n"));
+    QVERIFY2(b.form.status_box->toPlainText().endsWith(QStringLiteral("     Source read as gzip")),
+             qPrintable(b.form.status_box->toPlainText()));
+    QVERIFY(b.desktop.messages.empty());
+
+    ended.clear();
+    b.state.source_path = b.path(QStringLiteral("cut.gz")).toStdString();
+    b.form.go->click();
+    QVERIFY(!ended.isEmpty() || ended.wait(5000));
+    QCOMPARE(b.desktop.messages.size(), 1u);
+    const QString offset = QString::number(QFileInfo(b.path(QStringLiteral("log.gz"))).size());
+    QCOMPARE(b.desktop.messages[0].prompt, QStringLiteral("Error #  57\r\n") + b.path(QStringLiteral("cut.gz")) +
+                                               QStringLiteral(": damaged gzip data at offset ") + offset +
+                                               QStringLiteral("\r\nOpen_File_ForSearch"));
+    QCOMPARE(b.form.pad->toPlainText(), QStringLiteral("one cat\nthree cat\n"));
 }
 
 QTEST_MAIN(TestSearchSources)

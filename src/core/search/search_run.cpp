@@ -32,6 +32,8 @@ struct SearchRun::Impl {
     enum class Phase { Start, Measuring, Open, Loop, Releasing };
 
     Impl(Options o, Sink& s) : core(std::move(o), s, releaser) {
+        core.src.set_raw(core.opt.raw);
+        core.src.on_read_as([this](const std::string& as) { core.sink.read_as(as); });
         text = std::make_unique<TextRecords>(core);
         sentence = std::make_unique<SentenceRecords>(core);
         csv = std::make_unique<CsvRecords>(core);
@@ -48,6 +50,7 @@ struct SearchRun::Impl {
 
     Worker releaser;
     RunCore core;
+    Error damage;  // the source ended in damaged data
     std::unique_ptr<TextRecords> text;
     std::unique_ptr<SentenceRecords> sentence;
     std::unique_ptr<CsvRecords> csv;
@@ -83,8 +86,11 @@ struct SearchRun::Impl {
     // is over once the files it let go of are released.
     void finish() {
         flush_status();
-        // Ended early, the percent done is that of the lines searched.
-        core.sink.status(core.early ? core.count.final_at(core.src.offset_of(core.src.begin())) : core.count.final());
+        // Ended early, the percent done is that of the lines searched; a
+        // source that ended in damaged data keeps the status it last showed.
+        if (!damage)
+            core.sink.status(core.early ? core.count.final_at(core.src.offset_of(core.src.begin()))
+                                        : core.count.final());
         core.src.close();
         if (Error e = core.work.close(true)) return fail(e);
         const Options& opt = core.opt;
@@ -96,8 +102,13 @@ struct SearchRun::Impl {
     }
 
     void released(Budget& budget) {
-        if (releaser.wait_until(budget.one ? std::chrono::steady_clock::now() : budget.deadline))
+        if (!releaser.wait_until(budget.one ? std::chrono::steady_clock::now() : budget.deadline)) return;
+        if (damage) {
+            core.error = damage;
+            core.state = State::Failed;
+        } else {
             core.state = State::Finished;
+        }
     }
 
     void flush_status() {
@@ -139,7 +150,7 @@ struct SearchRun::Impl {
         if (Error e = spooled >= 0 ? src.open_fd(spooled, opt.read_buffer) : src.open(map_path(opt.source), opt.read_buffer))
             return fail(e);
         csv->check_measured(spooled >= 0);
-        core.count.start(src.length());
+        core.count.start(src.length(), src.progress());
     }
 
     void loop_unit(Budget& budget) {
@@ -162,8 +173,11 @@ struct SearchRun::Impl {
         FileOffset off;
         Error e;
         if (!src.next_line(line, off, e, (pieces ? *pieces : core.handler()).most_held())) {
-            if (e) return fail(e);
-            if (src.waiting()) return;
+            if (e && !src.damaged()) return fail(e);
+            if (!e && src.waiting()) return;
+            // Damaged data ends the source: what was found before it is
+            // kept like that of a whole search, and then the run fails.
+            damage = e;
             if (pieces) {
                 end_pieces(src.bytes_read());
                 if (core.state != State::Running) return;

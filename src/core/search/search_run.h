@@ -69,6 +69,9 @@ struct Options {
     // Text mode: a stretch of whole lines at least this long is swept by two
     // threads, half each (0: never). Tests make it small.
     std::size_t parallel_min = 1 << 20;
+    // The source is searched as the bytes it is: a compressed or UTF-16
+    // source is not decoded, a byte-order mark is part of the first line.
+    bool raw = false;
 };
 
 // What the sink tells the run after it was given a result.
@@ -101,6 +104,9 @@ public:
     virtual void status(const Status&) {}
     // A note that the run puts into the results window ("No data in file - zero lenth.\r\n").
     virtual void note(std::string_view) {}
+    // Once in a run: the source was decoded, read as `as` ("gzip", "UTF-16LE",
+    // "gzip, UTF-16LE").
+    virtual void read_as(std::string_view /*as*/) {}
     // Comma Delimited mode: a line set aside as blank; n is the lines searched so far.
     virtual void blank_line(std::int64_t) {}
     // Comma Delimited mode: the measuring pass begins / ends.

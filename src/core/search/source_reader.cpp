@@ -10,6 +10,7 @@
 
 #include "base/unnamed_file.h"
 #include "search/scan.h"
+#include "search/decode.h"
 #include "search/stream_feed.h"
 
 namespace rummix::search {
@@ -19,6 +20,7 @@ SourceReader::~SourceReader() { close(); }
 
 Error SourceReader::open(const std::string& host_path, std::size_t read_size) {
     close();
+    decode_ = !raw_;
     // Without blocking: a FIFO with no writer yet opens at once, and its
     // feed waits for the writer.
     int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -28,6 +30,7 @@ Error SourceReader::open(const std::string& host_path, std::size_t read_size) {
 
 Error SourceReader::open_fd(int fd, std::size_t read_size) {
     close();
+    decode_ = false;
     if (::lseek(fd, 0, SEEK_SET) < 0) {
         const int e = errno;
         ::close(fd);
@@ -54,8 +57,18 @@ Error SourceReader::start(int fd, std::size_t read_size) {
 #ifdef POSIX_FADV_SEQUENTIAL
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
-    } else {
-        feed_ = std::make_unique<StreamFeed>(fd, read_size_);
+        if (decode_) {
+            // What the file is, from its first bytes.
+            std::uint8_t head[kFormBytes];
+            ssize_t n;
+            do n = ::pread(fd, head, sizeof head, 0);
+            while (n < 0 && errno == EINTR);
+            const std::size_t got = n > 0 ? static_cast<std::size_t>(n) : 0;
+            decode_ = n >= 0 && form_of(head, got, got < sizeof head) != Form::Plain;
+        }
+    }
+    if (!regular_ || decode_) {
+        feed_ = std::make_unique<StreamFeed>(fd, read_size_, decode_);
         if (Error e; !feed_->started(e)) {
             feed_.reset();
             ::close(fd);
@@ -70,7 +83,15 @@ Error SourceReader::start(int fd, std::size_t read_size) {
     base_ = 0;
     eof_ = false;
     waiting_ = false;
+    bom_checked_ = raw_;
+    source_at_ = 0;
+    damage_ = {};
     return {};
+}
+
+std::function<std::uint64_t()> SourceReader::progress() const {
+    if (!decode_) return {};
+    return [this] { return source_at_; };
 }
 
 Error SourceReader::spool_in(const std::string& dir) {
@@ -103,8 +124,15 @@ bool SourceReader::fill(Error& err) {
         err = Error::of(err::BadFileNameOrNumber, Cause::SourceClosed);
         return false;
     }
-    if (feed_) return fill_stream(err);
-    return fill_read(err);
+    const bool filled = feed_ ? fill_stream(err) : fill_read(err);
+    if (filled && !bom_checked_) check_bom();
+    return filled;
+}
+
+void SourceReader::check_bom() {
+    if (end_ < 3 && !eof_) return;  // the mark may still be coming
+    bom_checked_ = true;
+    if (base_ == 0 && beg_ == 0 && end_ >= 3 && std::memcmp(data_, "\xEF\xBB\xBF", 3) == 0) beg_ = 3;
 }
 
 bool SourceReader::fill_stream(Error& err) {
@@ -114,9 +142,22 @@ bool SourceReader::fill_stream(Error& err) {
         end_ -= beg_;
         beg_ = 0;
     }
-    switch (feed_->take(chunk_, wait_until_, err)) {
+    const StreamFeed::Got got = feed_->take(chunk_, wait_until_, err, &source_at_);
+    if (got != StreamFeed::Got::NotYet && decode_ && !told_ && on_read_as_) {
+        if (const std::string as = feed_->read_as(); !as.empty()) {
+            told_ = true;
+            on_read_as_(as);
+        }
+    }
+    switch (got) {
     case StreamFeed::Got::NotYet: waiting_ = true; return false;
-    case StreamFeed::Got::Failed: return false;
+    case StreamFeed::Got::Failed:
+        if (!feed_->damaged()) return false;
+        // The text decoded before the damage is read to its end first.
+        damage_ = std::move(err);
+        err = {};
+        eof_ = true;
+        return true;
     case StreamFeed::Got::End: eof_ = true; return true;
     case StreamFeed::Got::Data: break;
     }
@@ -183,7 +224,10 @@ bool SourceReader::next_line(std::string_view& line, std::uint64_t& end_offset, 
             return true;
         }
         if (eof_) {
-            if (beg_ == end_) return false;
+            if (beg_ == end_) {
+                if (damage_) err = damage_;
+                return false;
+            }
             line = std::string_view(data + beg_, end_ - beg_);
             beg_ = end_;
             end_offset = base_ + end_;

@@ -16,10 +16,18 @@
 // longer than the time set with wait_until, and then says it is waiting
 // (a read that comes back false without an error). Such a source can be
 // copied, as it is read, into a spool file that can then be read again.
+//
+// A source whose first bytes say it is compressed or UTF-16 text (see
+// decode.h) is read through a feed that decodes it on its own thread, a
+// regular file too (telling costs one small read); the lines are those of
+// the text it holds, and their offsets count its bytes. A UTF-8 byte-order
+// mark is not part of the first line. Damaged data ends the source after
+// the last byte that could be decoded, and the read after that fails.
 #include <sys/stat.h>
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,12 +50,25 @@ public:
     // one read().
     Error open(const std::string& host_path, std::size_t read_size);
     // The same over a descriptor the reader takes over, read from its start
-    // (a spool, say).
+    // (a spool, say: it holds text already decoded, and is not decoded again).
     Error open_fd(int fd, std::size_t read_size);
+    // Sources are read as the bytes they are: nothing is decoded and a
+    // byte-order mark is part of the first line. For the opens that follow.
+    void set_raw(bool raw) { raw_ = raw; }
+    // Called once in the reader's life, when a source turns out to be read
+    // decoded, with what it was read as ("gzip", "UTF-16LE", "gzip, UTF-16LE").
+    void on_read_as(std::function<void(const std::string&)> f) { on_read_as_ = std::move(f); }
+    // The source's own bytes read so far, for the percent done: a function
+    // when they differ from the bytes of text read (a decoded source), else
+    // empty (the text's offsets are the file's).
+    std::function<std::uint64_t()> progress() const;
+    // The source ended in damaged data: next_line fails once the lines
+    // decoded before it are read.
+    bool damaged() const { return static_cast<bool>(damage_); }
     void close();
     // A regular file (even one whose size says 0, as /proc files do).
     bool is_regular() const { return regular_; }
-    // Bytes read from the source so far.
+    // Bytes of text read from the source so far.
     std::uint64_t bytes_read() const { return base_ + end_; }
 
     // A stream source: how long a read may wait for the feed (no limit
@@ -91,8 +112,18 @@ private:
     Error start(int fd, std::size_t read_size);
     bool fill_stream(Error& err);
 
+    Error start_feed(int fd, bool decode);
+    void check_bom();
+
     int fd_ = -1;
     bool regular_ = true;
+    bool raw_ = false;
+    bool decode_ = false;  // the source open is told by its first bytes (and maybe decoded)
+    bool bom_checked_ = false;
+    bool told_ = false;  // on_read_as_ was called
+    std::function<void(const std::string&)> on_read_as_;
+    std::uint64_t source_at_ = 0;  // the source's own bytes behind the chunks taken
+    Error damage_;
     std::unique_ptr<StreamFeed> feed_;
     std::vector<char> chunk_;
     std::chrono::steady_clock::time_point wait_until_ = std::chrono::steady_clock::time_point::max();

@@ -7,14 +7,16 @@
 
 namespace rummix::search {
 
-void StatusCount::start(FileOffset length) {
+void StatusCount::start(FileOffset length, std::function<FileOffset()> source_at) {
     length_ = length;
+    source_at_ = std::move(source_at);
     start_time_ = clock_();
 }
 
 // Percent done at a read position, counted in 128-byte units.
 std::uint64_t StatusCount::percent_at(FileOffset offset) const {
     if (length_ == 0) return 0;
+    if (source_at_) offset = std::min(source_at_(), length_);
     __extension__ typedef unsigned __int128 u128;
     return static_cast<std::uint64_t>(static_cast<u128>(offset / 128 * 128) * 100 / length_);
 }

@@ -31,7 +31,10 @@ public:
     StatusCount(std::function<double()> clock, const int& interval) : clock_(std::move(clock)), interval_(interval) {}
 
     // The source's length (0 when unknown) and the start of the time shown.
-    void start(FileOffset length);
+    // source_at, when given, says how far into the source's own bytes the
+    // run is (a compressed source), and the percent done follows it rather
+    // than the offsets of the lines.
+    void start(FileOffset length, std::function<FileOffset()> source_at = {});
 
     LineCount lines() const { return lines_; }
     LineCount found() const { return found_; }
@@ -72,6 +75,7 @@ private:
     std::function<double()> clock_;
     const int& interval_;
     FileOffset length_ = 0;
+    std::function<FileOffset()> source_at_;
     double start_time_ = 0;
     LineCount lines_ = 0, found_ = 0;
     LineCount since_update_ = 0;

@@ -4,12 +4,18 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdint>
 
 namespace rummix::search {
 
-StreamFeed::StreamFeed(int fd, std::size_t chunk) : fd_(fd), chunk_(chunk == 0 ? 1 : chunk) {
+namespace {
+// The least room of a decoded chunk, however small the reads.
+constexpr std::size_t kLeastDecoded = 4096;
+}  // namespace
+
+StreamFeed::StreamFeed(int fd, std::size_t chunk, bool decode)
+    : fd_(fd), chunk_(chunk == 0 ? 1 : chunk), decode_(decode) {
     wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake_ < 0) {
         error_ = error_from_errno(errno);
@@ -39,7 +45,8 @@ bool StreamFeed::started(Error& err) const {
     return false;
 }
 
-StreamFeed::Got StreamFeed::take(std::vector<char>& into, std::chrono::steady_clock::time_point until, Error& err) {
+StreamFeed::Got StreamFeed::take(std::vector<char>& into, std::chrono::steady_clock::time_point until, Error& err,
+                                 std::uint64_t* source_at) {
     std::unique_lock<std::mutex> lock(m_);
     const auto come = [this] { return !ready_.empty() || end_; };
     if (until == std::chrono::steady_clock::time_point::max()) data_cv_.wait(lock, come);
@@ -48,11 +55,14 @@ StreamFeed::Got StreamFeed::take(std::vector<char>& into, std::chrono::steady_cl
         into.swap(ready_.front());
         spare_.push_back(std::move(ready_.front()));
         ready_.pop_front();
+        if (source_at) *source_at = ready_at_.front();
+        ready_at_.pop_front();
         lock.unlock();
         space_cv_.notify_one();
         return Got::Data;
     }
     if (!end_) return Got::NotYet;
+    if (source_at) *source_at = source_read_;
     if (error_) {
         err = error_;
         return Got::Failed;
@@ -60,39 +70,126 @@ StreamFeed::Got StreamFeed::take(std::vector<char>& into, std::chrono::steady_cl
     return Got::End;
 }
 
+std::string StreamFeed::read_as() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return read_as_;
+}
+
+bool StreamFeed::damaged() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return damaged_;
+}
+
 void StreamFeed::run() {
-    std::vector<char> buf;
+    std::vector<char> head;  // the first bytes, while they do not yet say what the source is
+    bool deciding = decode_;
     for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(m_);
-            space_cv_.wait(lock, [this] { return stop_ || ready_.size() < kMostChunks; });
-            if (stop_) return;
-            if (buf.capacity() == 0 && !spare_.empty()) {
-                buf = std::move(spare_.back());
-                spare_.pop_back();
-            }
+        std::vector<char> buf = fresh_chunk(chunk_);
+        Error e;
+        const Read r = read_some(buf, e);
+        if (r == Read::Stop) return;
+        if (r == Read::Failed) return end_with(e);
+        const bool at_end = r == Read::End;
+        if (deciding) {
+            head.insert(head.end(), buf.begin(), buf.end());
+            const Form f = form_of(reinterpret_cast<const std::uint8_t*>(head.data()), head.size(), at_end);
+            if (f == Form::Undecided) continue;
+            deciding = false;
+            form_ = f;
+            decoder_ = make_decoder(f);
+            buf.swap(head);
+            head = {};
         }
-        buf.resize(chunk_);
+        if (decoder_) {
+            const auto* in = reinterpret_cast<const std::uint8_t*>(buf.data());
+            if (!decode_some(in, in + buf.size())) return;
+            if (at_end) {
+                decode_some(nullptr, nullptr);
+                return;
+            }
+            continue;
+        }
+        if (!buf.empty()) {
+            source_read_ += buf.size();
+            if (!hand_over(buf, source_read_)) return;
+        }
+        if (at_end) return end_with({});
+    }
+}
+
+StreamFeed::Read StreamFeed::read_some(std::vector<char>& buf, Error& err) {
+    for (;;) {
         // Waits for data, the writer's end or the feed's end, whichever comes first.
         pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
         const int polled = ::poll(fds, 2, -1);
         if (polled < 0 && errno == EINTR) continue;
-        if (polled > 0 && fds[1].revents != 0) return;
+        if (polled > 0 && fds[1].revents != 0) return Read::Stop;
         const ssize_t n = polled < 0 ? -1 : ::read(fd_, buf.data(), buf.size());
         if (n < 0 && polled > 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
-        const int e = errno;
-        std::lock_guard<std::mutex> lock(m_);
-        if (n <= 0) {
-            if (n < 0) error_ = error_from_errno(e);
-            end_ = true;
-            data_cv_.notify_all();
-            return;
+        if (n < 0) {
+            err = error_from_errno(errno);
+            return Read::Failed;
         }
         buf.resize(static_cast<std::size_t>(n));
-        ready_.push_back(std::move(buf));
-        buf = {};
-        data_cv_.notify_all();
+        return n == 0 ? Read::End : Read::Data;
     }
+}
+
+std::vector<char> StreamFeed::fresh_chunk(std::size_t size) {
+    std::vector<char> buf;
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        if (!spare_.empty()) {
+            buf = std::move(spare_.back());
+            spare_.pop_back();
+        }
+    }
+    buf.resize(size);
+    return buf;
+}
+
+bool StreamFeed::hand_over(std::vector<char>& buf, std::uint64_t source_at) {
+    std::unique_lock<std::mutex> lock(m_);
+    space_cv_.wait(lock, [this] { return stop_ || ready_.size() < kMostChunks; });
+    if (stop_) return false;
+    if (decoder_) read_as_ = decoder_->name();
+    ready_.push_back(std::move(buf));
+    ready_at_.push_back(source_at);
+    data_cv_.notify_all();
+    return true;
+}
+
+bool StreamFeed::decode_some(const std::uint8_t* in, const std::uint8_t* in_end) {
+    const bool at_end = in == nullptr;
+    for (;;) {
+        std::vector<char> out = fresh_chunk(std::max(chunk_, kLeastDecoded));
+        auto* const o0 = reinterpret_cast<std::uint8_t*>(out.data());
+        std::uint8_t* o = o0;
+        const std::uint8_t* const in0 = in;
+        const bool whole = at_end ? decoder_->finish(o, o0 + out.size()) : decoder_->decode(in, in_end, o, o0 + out.size());
+        source_read_ += static_cast<std::uint64_t>(in - in0);
+        out.resize(static_cast<std::size_t>(o - o0));
+        if (!out.empty() && !hand_over(out, source_read_)) return false;
+        // Input that a decoder can make nothing of is damaged too.
+        const bool stuck = out.empty() && in == in0 && in != in_end;
+        if (!whole || stuck) {
+            end_with(Error{err::DeviceIO, std::string(kDamaged) + form_name(form_) + " data at offset " +
+                                              std::to_string(source_read_)});
+            return false;
+        }
+        if (out.empty() && in == in0) break;
+    }
+    if (at_end) end_with({});
+    return !at_end;
+}
+
+void StreamFeed::end_with(Error e) {
+    std::lock_guard<std::mutex> lock(m_);
+    if (decoder_) read_as_ = decoder_->name();
+    damaged_ = e && is_damage_description(e.description);
+    error_ = std::move(e);
+    end_ = true;
+    data_cv_.notify_all();
 }
 
 }  // namespace rummix::search

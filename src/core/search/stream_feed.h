@@ -5,7 +5,17 @@
 // come and waits no longer than it says. At most a few chunks wait to be
 // taken, so memory stays bounded however fast the writer is; the feed ends
 // its thread at once when it is destroyed, even while it waits for data.
+//
+// A feed that decodes tells from the first bytes whether the source is
+// compressed or UTF-16 text (see decode.h) and hands over what it decodes
+// to, in chunks of the same bounded size; a regular file is read through
+// such a feed too when it needs decoding. The thread checks for its end
+// before every chunk, so a source that expands without end (a
+// decompression bomb) is given up at once.
 #include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -13,14 +23,16 @@
 
 #include "base/errors.h"
 #include "base/worker.h"
+#include "search/decode.h"
 
 namespace rummix::search {
 
 class StreamFeed {
 public:
-    // fd is open without blocking and stays the caller's; chunk is the most
-    // one read() takes.
-    StreamFeed(int fd, std::size_t chunk);
+    // fd stays the caller's; chunk is the most one read() takes (and the
+    // least room a decoded chunk has). decode: the source is told by its
+    // first bytes and decoded.
+    StreamFeed(int fd, std::size_t chunk, bool decode = false);
     ~StreamFeed();
     StreamFeed(const StreamFeed&) = delete;
     StreamFeed& operator=(const StreamFeed&) = delete;
@@ -33,19 +45,44 @@ public:
     // Data; End once the writer is done; Failed with err set on a read
     // error; NotYet when nothing came before `until` (time_point::max():
     // no limit).
-    Got take(std::vector<char>& into, std::chrono::steady_clock::time_point until, Error& err);
+    // source_at is set to the bytes of the source read to make the chunks
+    // taken so far.
+    Got take(std::vector<char>& into, std::chrono::steady_clock::time_point until, Error& err,
+             std::uint64_t* source_at = nullptr);
+    // What the source was read as ("" for bytes as they are); known once a
+    // chunk (or the end) has been taken.
+    std::string read_as() const;
+    // The failure taken was damaged data, not a failed read.
+    bool damaged() const;
 
 private:
     void run();
+    // Reads the next bytes into buf (Failed: err set).
+    enum class Read { Data, End, Failed, Stop };
+    Read read_some(std::vector<char>& buf, Error& err);
+    // Waits for room and hands buf over; false when the feed ends.
+    bool hand_over(std::vector<char>& buf, std::uint64_t source_at);
+    std::vector<char> fresh_chunk(std::size_t size);
+    // Decodes [in, in_end) (at the source's end, with in_end null: what the
+    // decoder still holds); false when done for good (damage, or the end).
+    bool decode_some(const std::uint8_t* in, const std::uint8_t* in_end);
+    void end_with(Error e);
 
     static constexpr std::size_t kMostChunks = 4;
     const int fd_;
     const std::size_t chunk_;
+    const bool decode_;
+    Form form_ = Form::Plain;
+    std::unique_ptr<Decoder> decoder_;
+    std::uint64_t source_read_ = 0;  // bytes of the source given to the decoder
     int wake_ = -1;  // an eventfd: written once to end the thread
 
-    std::mutex m_;
+    mutable std::mutex m_;
     std::condition_variable data_cv_, space_cv_;
     std::deque<std::vector<char>> ready_;
+    std::deque<std::uint64_t> ready_at_;  // source_at of each chunk in ready_
+    std::string read_as_;
+    bool damaged_ = false;
     std::vector<std::vector<char>> spare_;
     bool end_ = false, stop_ = false;
     Error error_;

@@ -17,6 +17,7 @@
 #include "platform/desktop.h"
 #include "results/window_origins.h"
 #include "search/display_text.h"
+#include "search/decode.h"
 #include "search/err_prompt.h"
 #include "search/overflow_warn.h"
 #include "search/panel_text.h"
@@ -78,6 +79,10 @@ public:
     Error refusal() const override { return Error::of(err::OutOfMemory, Cause::ResultsWindowFull); }
 
     void note(std::string_view text) override { pending_.append(text); }
+    void read_as(std::string_view as) override {
+        c_.read_as_note_ = QStringLiteral("Source read as ") + qs(std::string(as));
+        c_.set_status_box(c_.status_box_->toPlainText());
+    }
     void status(const search::Status& s) override {
         status_ = s;
         has_status_ = true;
@@ -205,7 +210,10 @@ void SearchController::send_live_if_changed() {
 void SearchController::settings_changed() { send_live_if_changed(); }
 
 void SearchController::set_status_box(const QString& text) {
-    status_box_->setPlainText(text);
+    // The note follows the status on its line (the box shows one line).
+    const QString after = QStringLiteral("     ") + read_as_note_;
+    if (read_as_note_.isEmpty() || text.isEmpty() || text.endsWith(after)) status_box_->setPlainText(text);
+    else status_box_->setPlainText(text + after);
 }
 
 void SearchController::show_panels(const search::Status& s) {
@@ -272,6 +280,7 @@ void SearchController::open_file_for_search() {
     state_.location_text = kLocation;
     state_.results_length = 0;
     state_.prompt_answer = "CONTINUE";
+    read_as_note_.clear();
     set_status_box(QString());
     pad_->clear();
     state_.lines_found = 0;
@@ -437,7 +446,8 @@ void SearchController::finish_failed(bool by_stop) {
     } else {
         if (!location.empty()) state_.location_text = location;
         Error shown = error;
-        if (error.cause == Cause::SourceIsOutput) shown.description = state_.source_path + ": " + error.description;
+        if (error.cause == Cause::SourceIsOutput || search::is_damage_description(error.description))
+            shown.description = state_.source_path + ": " + error.description;
         desktop_.message_box(qs(common_error_message(shown, state_.location_text)));
     }
     emit run_ended();

@@ -95,6 +95,9 @@ private:
 
     QPlainTextEdit* pad_ = nullptr;
     QPlainTextEdit* status_box_ = nullptr;
+    // "Source read as gzip" once the run's source turned out to be decoded;
+    // the status box shows it after the status.
+    QString read_as_note_;
     QLineEdit* terms_[4] = {};
     QPushButton* go_ = nullptr;
     QPushButton* fast_ = nullptr;
