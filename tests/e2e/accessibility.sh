@@ -71,7 +71,7 @@ main_window() {
     expect "the SOURCE file" "$(field "$dump" text "SOURCE File" 4)" "$data"
     expect_match "the SOURCE file's date" "$(field "$dump" text "SOURCE File Date" 4)" \
         "^[0-9]{2}-[0-9]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}$"
-    expect "the TARGET file" "$(field "$dump" text "TARGET File" 4)" "${PROGRAM_DIR,,}/save.rmx"
+    expect "the TARGET file" "$(field "$dump" text "TARGET File" 4)" "$PROGRAM_DIR/save.rmx"
     expect "the FIND term" "$(field "$dump" text FIND 4)" "bob"
     expect_match "the results" "$(field "$dump" text "Search Results Window" 4)" "bob 456"
     # The status bar's panels are read by their texts.
@@ -122,7 +122,7 @@ main() {
     search_for "$wid" bob
     wait_for_file "$WORK/temp/temp.rmx" 10 || { fail "the search wrote no temp.rmx"; return 1; }
     sleep 0.5
-    main_window "${data,,}"
+    main_window "$data"
     exit_through_menu "$wid"
     expect_clean_end "$APP_PID" 5
 }

@@ -135,10 +135,9 @@ main() {
     # Out of the help box, past the check box, onto OK.
     xdotool key --delay 200 Tab Tab space
     sleep 1
-    local box_text
-    box_text=$(echo "$SOURCE_FILE" | tr 'A-Z' 'a-z')
+    # The button keeps the path as it is on disk.
     { cat "$WORK/ini.before"
-      printf 'Find_File02 = %s\r\n\r\nHelp_File02_Text= My notes\r\n\r\nHeader_File02 =alpha one\r\n\r\n' "$box_text"
+      printf 'Find_File02 = %s\r\n\r\nHelp_File02_Text= My notes\r\n\r\nHeader_File02 =alpha one\r\n\r\n' "$SOURCE_FILE"
     } >"$WORK/ini.expected"
     expect_same "RUMMIX.INI after the drag" "$PROGRAM_DIR/RUMMIX.INI" "$WORK/ini.expected"
     expect_same "rummix.bak" "$PROGRAM_DIR/rummix.bak" "$WORK/ini.before"
