@@ -11,8 +11,6 @@
 
 #include "base/paths.h"
 #include "base/text.h"
-#include "web/pages.h"
-#include "web/web_search.h"
 
 namespace rummix::config {
 
@@ -85,8 +83,8 @@ std::string text_key_at_start(const std::string& up) {
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> k = {"WEBBROWSER", "SENTENCE MODE FILE EXTENSION", "EXCEL = ",
                                       "WINWORD = ", "TEXT EDITOR NAME", "SET TEMP"};
-        for (int e = 0; e < EngineCount; ++e) k.emplace_back(web::host_key(Engine(e)));
-        for (int p = 0; p < WebPageCount; ++p) k.emplace_back(web::page_key(WebPage(p)));
+        for (int e = 0; e < EngineCount; ++e) k.emplace_back(host_key(Engine(e)));
+        for (int p = 0; p < WebPageCount; ++p) k.emplace_back(page_key(WebPage(p)));
         for (int i = 1; i <= kFileButtons; ++i) {
             k.push_back("FIND_FILE" + two_digits(i));
             k.push_back("HELP_FILE" + two_digits(i) + "_TEXT");
@@ -203,9 +201,9 @@ private:
             if (l.holds("TRUE")) s_.engines[e] = true;
         }
         for (int e = 0; e < EngineCount; ++e)
-            if (l.has(web::host_key(Engine(e)))) s_.engine_hosts[e] = trim(l.raw_value());
+            if (l.has(host_key(Engine(e)))) s_.engine_hosts[e] = trim(l.raw_value());
         for (int p = 0; p < WebPageCount; ++p)
-            if (l.has(web::page_key(WebPage(p)))) s_.web_pages[p] = trim(l.raw_value());
+            if (l.has(page_key(WebPage(p)))) s_.web_pages[p] = trim(l.raw_value());
         if (l.has("SET TEMP")) {
             if (l.holds("SYSTEM")) {
                 s_.temp_dir = system_temp_;

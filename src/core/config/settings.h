@@ -26,10 +26,25 @@ struct FileButton {
 // The seven web search engines, in the order of the configuration keys.
 enum Engine { Thunderstone, Lycos, Dogpile, Yahoo, Altavista, Go2net, Webcrawler, EngineCount };
 
+// The configuration key that names an engine's host.
+inline const char* host_key(Engine e) {
+    static const char* const keys[EngineCount] = {"WEBHOST_THUNDERSTONE", "WEBHOST_LYCOS",     "WEBHOST_DOGPILE",
+                                                  "WEBHOST_YAHOO",        "WEBHOST_ALTAVISTA", "WEBHOST_GO2NET",
+                                                  "WEBHOST_WEBCRAWLER"};
+    return keys[e];
+}
+
 // The program's own pages opened in the browser: the home page, the
 // "Searchables" page, and the web help page as the Help menu and as the help
 // window reach it.
 enum WebPage { HomePage, SearchablesPage, WebHelpMenuPage, WebHelpWindowPage, WebPageCount };
+
+// The configuration key that gives a page's address.
+inline const char* page_key(WebPage p) {
+    static const char* const keys[WebPageCount] = {"HOMEPAGE_ADDRESS", "SEARCHABLES_ADDRESS", "WEBHELP_MENU_ADDRESS",
+                                                   "WEBHELP_WINDOW_ADDRESS"};
+    return keys[p];
+}
 
 struct Settings {
     std::string font_face = "COURIER NEW";       // COURIER NEW, ARIAL or TIMES

@@ -5,7 +5,6 @@
 #include <set>
 
 #include "search/scan.h"
-#include "search/search_run.h"
 #include "search/text_case.h"
 
 namespace rummix::search {

@@ -13,7 +13,10 @@
 
 namespace rummix::search {
 
-struct Terms;
+// The four terms as typed; the run upper-cases them once when it starts.
+struct Terms {
+    std::string find, and1, and2, not_term;
+};
 
 class Matcher {
 public:

@@ -22,17 +22,13 @@
 #include <string_view>
 
 #include "base/errors.h"
+#include "search/match.h"
 #include "search/sentence.h"
 #include "search/status_count.h"
 
 namespace rummix::search {
 
 enum class Mode { Text, Sentence, Csv };
-
-// The four terms as typed; the run upper-cases them once when it starts.
-struct Terms {
-    std::string find, and1, and2, not_term;
-};
 
 // What may change while a run goes on; the run applies a change from the
 // next line after it is made (set_live).

@@ -4,12 +4,6 @@
 
 namespace rummix::web {
 
-const char* page_key(WebPage p) {
-    static const char* const keys[WebPageCount] = {"HOMEPAGE_ADDRESS", "SEARCHABLES_ADDRESS",
-                                                   "WEBHELP_MENU_ADDRESS", "WEBHELP_WINDOW_ADDRESS"};
-    return keys[p];
-}
-
 std::string page_address(const Settings& s, WebPage p, const std::string& program_dir) {
     if (!s.web_pages[p].empty()) return s.web_pages[p];
     return map_path(join_path(program_dir, "rummixhp.txt"));

@@ -8,8 +8,6 @@
 
 namespace rummix::web {
 
-// The configuration key of each page's address ("HOMEPAGE_ADDRESS", ...).
-const char* page_key(WebPage p);
 
 // The address to open: the configured one, or else the help file
 // rummixhp.txt in the program directory, as a host path.

@@ -5,7 +5,6 @@ namespace rummix::web {
 namespace {
 
 struct EngineAddress {
-    const char* key;
     const char* host;
     const char* before;  // path and query before the terms
     const char* joiner;
@@ -14,20 +13,20 @@ struct EngineAddress {
 
 // Indexed by Engine.
 const EngineAddress kEngines[EngineCount] = {
-    /* Thunderstone */ {"WEBHOST_THUNDERSTONE", "search.thunderstone.com", "/texis/websearch/?q=", "+",
+    /* Thunderstone */ {"search.thunderstone.com", "/texis/websearch/?q=", "+",
                         "&max=20&dbsu=1"},
-    /* Lycos */ {"WEBHOST_LYCOS", "lycospro.lycos.com",
+    /* Lycos */ {"lycospro.lycos.com",
                  "/cgi-bin/pursuit?mtemp=nojava&etemp=error_nojava&rt=1&qs=gt%7Cdate&npl=matchmode%3Dand%26adv%3D1&query=",
                  "+",
                  "&maxhits=40&cat=lycos&npl1=ignore%3Dfq&fq=&lang=&rtwm=45000&rtpy=2500&rttf=5000&rtfd=2500&rtpn=2500&rtor=2500"},
-    /* Dogpile */ {"WEBHOST_DOGPILE", "www.dogpile.com", "/texis/search?sa=1&q=", "%20and%20",
+    /* Dogpile */ {"www.dogpile.com", "/texis/search?sa=1&q=", "%20and%20",
                    "&fs=web&ss=&to=forty"},
-    /* Yahoo */ {"WEBHOST_YAHOO", "search.yahoo.com", "/bin/search?p=", "+", ""},
-    /* Altavista */ {"WEBHOST_ALTAVISTA", "www.altavista.com", "/cgi-bin/query?pg=aq&kl=XX&r=", "++",
+    /* Yahoo */ {"search.yahoo.com", "/bin/search?p=", "+", ""},
+    /* Altavista */ {"www.altavista.com", "/cgi-bin/query?pg=aq&kl=XX&r=", "++",
                      "&search=Search&q=&d0=&d1="},
-    /* Go2net */ {"WEBHOST_GO2NET", "www.go2net.com", "/crawler?general=", "+",
+    /* Go2net */ {"www.go2net.com", "/crawler?general=", "+",
                   "&method=0&target=&region=0&rpp=30&timeout=60&hpe=30&format=power"},
-    /* Webcrawler */ {"WEBHOST_WEBCRAWLER", "www.webcrawler.com", "/cgi-bin/WebQuery?text=", "+",
+    /* Webcrawler */ {"www.webcrawler.com", "/cgi-bin/WebQuery?text=", "+",
                       ";summaries=yes;src=wc_summaries;maxHits=20"},
 };
 
@@ -47,7 +46,6 @@ int pause_after(Engine e, const std::array<bool, EngineCount>& on) {
 
 bool program_defined(const std::string& path) { return path.size() > 4; }
 
-const char* host_key(Engine e) { return kEngines[e].key; }
 const char* default_host(Engine e) { return kEngines[e].host; }
 
 std::optional<std::string> search_address(Engine e, const std::string& host, const Terms& t) {

@@ -18,9 +18,6 @@ bool program_defined(const std::string& path);
 inline constexpr std::array<Engine, EngineCount> kLaunchOrder{Dogpile, Webcrawler, Altavista, Go2net,
                                                              Thunderstone, Yahoo, Lycos};
 
-// The configuration key that names an engine's host ("WEBHOST_DOGPILE"), and
-// the host used when the configuration names none.
-const char* host_key(Engine e);
 const char* default_host(Engine e);
 
 // The three terms as typed: FIND, AND 1, AND 2.
