@@ -26,7 +26,7 @@ mkdir -p "$out"
 cmake --build "$build" --target rummix_gui rummix_core -j2 >&2
 exe="$out/gui_window_run"
 if [ ! -x "$exe" ] || [ "$here/gui_window_run.cpp" -nt "$exe" ] || [ "$build/librummix_gui.a" -nt "$exe" ]; then
-  g++ -O2 -std=c++20 -fPIC -I"$repo/src/gui" -I"$repo/src/core" $(pkg-config --cflags Qt6Widgets) \
+  g++ -O2 -std=c++20 -fPIC -I"$repo/src" $(pkg-config --cflags Qt6Widgets) \
     -o "$exe" "$here/gui_window_run.cpp" "$build/librummix_gui.a" "$build/librummix_core.a" \
     $(pkg-config --libs Qt6Widgets Qt6PrintSupport)
 fi

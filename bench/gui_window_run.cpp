@@ -24,10 +24,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/state.h"
-#include "platform/qt_desktop.h"
-#include "results/term_highlighter.h"
-#include "search/search_controller.h"
+#include "core/app/state.h"
+#include "gui/platform/qt_desktop.h"
+#include "gui/results/term_highlighter.h"
+#include "gui/search/search_controller.h"
 
 namespace {
 

@@ -19,7 +19,7 @@ fi
 cmake --build "$build" --target rummix_gui rummix_core -j2 >&2
 exe="$out/print_pdf"
 if [ ! -x "$exe" ] || [ "$here/print_pdf.cpp" -nt "$exe" ] || [ "$build/librummix_gui.a" -nt "$exe" ]; then
-  g++ -O2 -std=c++20 -fPIC -I"$repo/src/gui" -I"$repo/src/core" $(pkg-config --cflags Qt6Widgets Qt6PrintSupport) \
+  g++ -O2 -std=c++20 -fPIC -I"$repo/src" $(pkg-config --cflags Qt6Widgets Qt6PrintSupport) \
     -o "$exe" "$here/print_pdf.cpp" "$build/librummix_gui.a" "$build/librummix_core.a" \
     $(pkg-config --libs Qt6Widgets Qt6PrintSupport)
 fi

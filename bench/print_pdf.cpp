@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/qt_print.h"
+#include "gui/platform/qt_print.h"
 
 using namespace rummix;
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "search/sentence.h"
-#include "search/search_run.h"
+#include "core/search/sentence.h"
+#include "core/search/search_run.h"
 
 namespace rummix::cli {
 

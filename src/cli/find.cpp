@@ -1,4 +1,4 @@
-#include "find.h"
+#include "cli/find.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "args.h"
-#include "base/paths.h"
-#include "search/decode.h"
-#include "search/processing_options.h"
-#include "search/search_run.h"
-#include "show_config.h"
+#include "cli/args.h"
+#include "core/base/paths.h"
+#include "core/search/decode.h"
+#include "core/search/processing_options.h"
+#include "core/search/search_run.h"
+#include "cli/show_config.h"
 
 namespace rummix::cli {
 

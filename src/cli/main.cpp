@@ -5,7 +5,7 @@
 #include <csignal>
 #include <iostream>
 
-#include "find.h"
+#include "cli/find.h"
 
 namespace {
 extern "C" void on_interrupt(int) { rummix::cli::request_interrupt(); }

@@ -1,14 +1,14 @@
-#include "show_config.h"
+#include "cli/show_config.h"
 
 #include <string>
 
-#include "app/startup.h"
-#include "app/state.h"
-#include "base/paths.h"
-#include "config/loader.h"
-#include "config/settings.h"
-#include "config/show.h"
-#include "find.h"
+#include "core/app/startup.h"
+#include "core/app/state.h"
+#include "core/base/paths.h"
+#include "core/config/loader.h"
+#include "core/config/settings.h"
+#include "core/config/show.h"
+#include "cli/find.h"
 
 extern char** environ;
 

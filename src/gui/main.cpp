@@ -1,8 +1,8 @@
 #include <QApplication>
 
-#include "app/application.h"
-#include "help/pictures.h"
-#include "platform/qt_desktop.h"
+#include "gui/app/application.h"
+#include "gui/help/pictures.h"
+#include "gui/platform/qt_desktop.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "find.h"
+#include "cli/find.h"
 
 extern char** environ;
 

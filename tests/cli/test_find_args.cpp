@@ -1,7 +1,7 @@
 // rummix-find's command line: what it accepts and how it refuses the rest.
 #include <gtest/gtest.h>
 
-#include "args.h"
+#include "cli/args.h"
 #include "cli_support.h"
 
 using namespace rummix;

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "search/search_run.h"
-#include "search/simd.h"
+#include "core/search/search_run.h"
+#include "core/search/simd.h"
 
 namespace rummix::search::testing {
 

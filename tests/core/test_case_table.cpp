@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "search/case_table.h"
-#include "search/match.h"
-#include "search/search_run.h"
-#include "search/text_case.h"
+#include "core/search/case_table.h"
+#include "core/search/match.h"
+#include "core/search/search_run.h"
+#include "core/search/text_case.h"
 
 using namespace rummix::search;
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "config/loader.h"
-#include "config/show.h"
+#include "core/config/loader.h"
+#include "core/config/show.h"
 
 using namespace rummix;
 using rummix::config::LoadOutcome;

@@ -13,10 +13,10 @@
 #include <sstream>
 #include <string>
 
-#include "config/loader.h"
-#include "config/show.h"
-#include "config/writer.h"
-#include "base/text.h"
+#include "core/config/loader.h"
+#include "core/config/show.h"
+#include "core/config/writer.h"
+#include "core/base/text.h"
 
 using namespace rummix;
 using namespace rummix::config;

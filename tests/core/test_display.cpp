@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/display.h"
+#include "core/app/display.h"
 
 using namespace rummix;
 

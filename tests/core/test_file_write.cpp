@@ -20,7 +20,7 @@
 #include <string>
 #include <thread>
 
-#include "base/file_write.h"
+#include "core/base/file_write.h"
 
 using namespace rummix;
 

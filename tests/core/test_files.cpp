@@ -11,11 +11,11 @@
 #include <sstream>
 #include <string>
 
-#include "app/state.h"
-#include "config/loader.h"
-#include "files/file_buttons.h"
-#include "files/header_probe.h"
-#include "files/source_target.h"
+#include "core/app/state.h"
+#include "core/config/loader.h"
+#include "core/files/file_buttons.h"
+#include "core/files/header_probe.h"
+#include "core/files/source_target.h"
 
 using namespace rummix;
 using namespace rummix::files;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "help/line_stream.h"
-#include "help/tips.h"
-#include "help/topics.h"
+#include "core/help/line_stream.h"
+#include "core/help/tips.h"
+#include "core/help/topics.h"
 
 using namespace rummix;
 using namespace rummix::help;

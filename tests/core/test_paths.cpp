@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/state.h"
-#include "base/errors.h"
-#include "base/paths.h"
+#include "core/app/state.h"
+#include "core/base/errors.h"
+#include "core/base/paths.h"
 
 using namespace rummix;
 

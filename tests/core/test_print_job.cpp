@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "print/print_job.h"
+#include "core/print/print_job.h"
 
 using namespace rummix;
 using namespace rummix::print;

@@ -1,7 +1,7 @@
 // The value rules of the file processing options dialog.
 #include <gtest/gtest.h>
 
-#include "search/processing_options.h"
+#include "core/search/processing_options.h"
 
 using namespace rummix;
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/program_dir.h"
-#include "app/startup.h"
+#include "core/app/program_dir.h"
+#include "core/app/startup.h"
 
 using namespace rummix;
 

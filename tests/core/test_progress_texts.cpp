@@ -2,8 +2,8 @@
 // status-bar panels and the status line STOP leaves.
 #include <gtest/gtest.h>
 
-#include "base/day_clock.h"
-#include "search/panel_text.h"
+#include "core/base/day_clock.h"
+#include "core/search/panel_text.h"
 
 using namespace rummix;
 

@@ -1,7 +1,7 @@
 // Result bytes as the results window shows them (UTF-8 for the window).
 #include <gtest/gtest.h>
 
-#include "search/result_text.h"
+#include "core/search/result_text.h"
 
 TEST(ResultText, DisplayForm) {
     struct Case {

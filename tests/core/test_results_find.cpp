@@ -3,8 +3,8 @@
 #include <chrono>
 #include <string>
 
-#include "results/find.h"
-#include "results/stamps.h"
+#include "core/results/find.h"
+#include "core/results/stamps.h"
 
 using namespace rummix::results;
 

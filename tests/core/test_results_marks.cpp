@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "app/display.h"
-#include "results/marks.h"
-#include "search/match.h"
-#include "search/result_text.h"
-#include "search/search_run.h"
-#include "search/text_case.h"
+#include "core/app/display.h"
+#include "core/results/marks.h"
+#include "core/search/match.h"
+#include "core/search/result_text.h"
+#include "core/search/search_run.h"
+#include "core/search/text_case.h"
 #include "search_support.h"
 
 using namespace rummix;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "search/match.h"
-#include "search/search_run.h"
-#include "search/text_case.h"
+#include "core/search/match.h"
+#include "core/search/search_run.h"
+#include "core/search/text_case.h"
 
 using namespace rummix::search;
 

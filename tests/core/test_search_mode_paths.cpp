@@ -5,11 +5,11 @@
 
 #include <random>
 
-#include "search/csv_layout.h"
-#include "search/record_scan.h"
-#include "search/scan.h"
-#include "search/search_run.h"
-#include "search/simd.h"
+#include "core/search/csv_layout.h"
+#include "core/search/record_scan.h"
+#include "core/search/scan.h"
+#include "core/search/search_run.h"
+#include "core/search/simd.h"
 #include "search_support.h"
 
 using namespace rummix;

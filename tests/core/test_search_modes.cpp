@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "search/csv_layout.h"
-#include "search/search_run.h"
+#include "core/search/csv_layout.h"
+#include "core/search/search_run.h"
 #include "search_support.h"
 
 using namespace rummix;

@@ -7,9 +7,9 @@
 #include <random>
 #include <thread>
 
-#include "search/scan.h"
-#include "search/search_run.h"
-#include "search/simd.h"
+#include "core/search/scan.h"
+#include "core/search/search_run.h"
+#include "core/search/simd.h"
 #include "search_support.h"
 
 using namespace rummix;

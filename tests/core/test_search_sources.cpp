@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "search/csv_layout.h"
+#include "core/search/csv_layout.h"
 #include "search_support.h"
 
 using namespace rummix;

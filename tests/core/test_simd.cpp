@@ -3,9 +3,9 @@
 #include <random>
 #include <string>
 
-#include "search/record_scan.h"
-#include "search/scan.h"
-#include "search/simd.h"
+#include "core/search/record_scan.h"
+#include "core/search/scan.h"
+#include "core/search/simd.h"
 
 using namespace rummix::search;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
+#include "core/app/startup.h"
 
 using namespace rummix;
 

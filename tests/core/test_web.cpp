@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "base/paths.h"
-#include "config/loader.h"
-#include "web/links.h"
-#include "web/pages.h"
-#include "web/program_file.h"
-#include "web/send_files.h"
-#include "web/wait.h"
-#include "web/web_search.h"
+#include "core/base/paths.h"
+#include "core/config/loader.h"
+#include "core/external/links.h"
+#include "core/external/pages.h"
+#include "core/external/program_file.h"
+#include "core/external/send_files.h"
+#include "core/external/wait.h"
+#include "core/external/web_search.h"
 
 using namespace rummix;
 using namespace rummix::web;

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/worker.h"
+#include "core/base/worker.h"
 
 using namespace rummix;
 

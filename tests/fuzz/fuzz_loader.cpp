@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "config/loader.h"
+#include "core/config/loader.h"
 
 namespace {
 

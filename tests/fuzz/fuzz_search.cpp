@@ -22,7 +22,7 @@
 
 #include <zlib.h>
 
-#include "search/search_run.h"
+#include "core/search/search_run.h"
 
 using namespace rummix::search;
 

@@ -9,11 +9,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/state.h"
-#include "config/edit_ini.h"
-#include "config/makedir.h"
-#include "config/rreadini.h"
-#include "config/tempdir.h"
+#include "core/app/state.h"
+#include "gui/config/edit_ini.h"
+#include "gui/config/makedir.h"
+#include "gui/config/rreadini.h"
+#include "gui/config/tempdir.h"
 #include "fake_desktop.h"
 #include "test_form.h"
 #include "test_helpers.h"

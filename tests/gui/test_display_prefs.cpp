@@ -9,9 +9,9 @@
 #include <QScreen>
 #include <QtTest>
 
-#include "app/display.h"
+#include "core/app/display.h"
 #include "app_fixture.h"
-#include "platform/font_substitutes.h"
+#include "gui/platform/font_substitutes.h"
 
 using namespace rummix;
 using rummix::test::AppFixture;

@@ -13,9 +13,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/application.h"
-#include "app/form1.h"
-#include "external/browser.h"
+#include "gui/app/application.h"
+#include "gui/app/form1.h"
+#include "gui/external/browser.h"
 #include "fake_desktop.h"
 #include "program_fixture.h"
 #include "test_form.h"

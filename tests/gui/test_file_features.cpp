@@ -26,15 +26,15 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/application.h"
-#include "app/control_hints.h"
-#include "app/form1.h"
+#include "gui/app/application.h"
+#include "core/app/control_hints.h"
+#include "gui/app/form1.h"
 #include "fake_desktop.h"
 #include "program_fixture.h"
-#include "files/file_features.h"
-#include "files/source_target.h"
-#include "search/search_controller.h"
-#include "platform/qt_desktop.h"
+#include "gui/files/file_features.h"
+#include "core/files/source_target.h"
+#include "gui/search/search_controller.h"
+#include "gui/platform/qt_desktop.h"
 #include "test_form.h"
 #include "test_helpers.h"
 

@@ -13,9 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/application.h"
-#include "app/form1.h"
-#include "app/names.h"
+#include "gui/app/application.h"
+#include "gui/app/form1.h"
+#include "gui/app/names.h"
 #include "fake_desktop.h"
 #include "program_fixture.h"
 #include "test_form.h"

@@ -11,13 +11,13 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/application.h"
-#include "app/form1.h"
+#include "gui/app/application.h"
+#include "gui/app/form1.h"
 #include "fake_desktop.h"
 #include "program_fixture.h"
-#include "help/about.h"
-#include "help/help_window.h"
-#include "help/tips_window.h"
+#include "gui/help/about.h"
+#include "gui/help/help_window.h"
+#include "gui/help/tips_window.h"
 #include "test_form.h"
 #include "test_helpers.h"
 

@@ -13,12 +13,12 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/application.h"
-#include "app/form1.h"
+#include "gui/app/application.h"
+#include "gui/app/form1.h"
 #include "fake_desktop.h"
 #include "program_fixture.h"
 #include "test_helpers.h"
-#include "help/topics.h"
+#include "core/help/topics.h"
 
 using namespace rummix;
 using rummix::test::FakeDesktop;

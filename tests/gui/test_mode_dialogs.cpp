@@ -15,9 +15,9 @@
 #include "fake_desktop.h"
 #include "test_form.h"
 #include "test_helpers.h"
-#include "search/endings.h"
-#include "search/err_prompt.h"
-#include "search/fpoption.h"
+#include "gui/search/endings.h"
+#include "gui/search/err_prompt.h"
+#include "gui/search/fpoption.h"
 
 using namespace rummix;
 using rummix::test::child;

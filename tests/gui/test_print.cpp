@@ -11,8 +11,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/application.h"
-#include "app/form1.h"
+#include "gui/app/application.h"
+#include "gui/app/form1.h"
 #include "fake_desktop.h"
 #include "program_fixture.h"
 #include "test_form.h"

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "platform/qt_print.h"
+#include "gui/platform/qt_print.h"
 
 using namespace rummix;
 

@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "app_fixture.h"
-#include "results/find.h"
+#include "core/results/find.h"
 
 using namespace rummix;
 using rummix::test::AppFixture;

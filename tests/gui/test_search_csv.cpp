@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "base/errors.h"
+#include "core/base/errors.h"
 #include "fake_desktop.h"
-#include "search/search_controller.h"
+#include "gui/search/search_controller.h"
 #include "test_form.h"
 
 using namespace rummix;

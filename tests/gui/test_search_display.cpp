@@ -1,7 +1,7 @@
 // Result bytes as the results window shows them.
 #include <QTest>
 
-#include "search/display_text.h"
+#include "gui/search/display_text.h"
 
 using rummix::display_text;
 

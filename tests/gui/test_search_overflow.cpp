@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "fake_desktop.h"
-#include "search/overflow_warn.h"
-#include "search/search_controller.h"
+#include "gui/search/overflow_warn.h"
+#include "gui/search/search_controller.h"
 #include "test_form.h"
 
 using namespace rummix;

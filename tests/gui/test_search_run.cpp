@@ -10,12 +10,12 @@
 #include <QTest>
 #include <QTime>
 
-#include "app/form1.h"
-#include "base/errors.h"
+#include "gui/app/form1.h"
+#include "core/base/errors.h"
 #include "fake_desktop.h"
-#include "platform/qt_desktop.h"
-#include "search/fpoption.h"
-#include "search/search_controller.h"
+#include "gui/platform/qt_desktop.h"
+#include "gui/search/fpoption.h"
+#include "gui/search/search_controller.h"
 #include "search_bench.h"
 #include "test_form.h"
 

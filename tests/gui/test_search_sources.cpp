@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "fake_desktop.h"
-#include "search/search_controller.h"
+#include "gui/search/search_controller.h"
 #include "search_bench.h"
 #include "test_form.h"
 

@@ -12,8 +12,8 @@
 #include <QtTest>
 
 #include "app_fixture.h"
-#include "results/marks.h"
-#include "search/search_controller.h"
+#include "core/results/marks.h"
+#include "gui/search/search_controller.h"
 
 using namespace rummix;
 using rummix::test::AppFixture;

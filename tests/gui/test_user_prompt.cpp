@@ -2,9 +2,9 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/state.h"
+#include "core/app/state.h"
 #include "fake_desktop.h"
-#include "files/user_prompt.h"
+#include "gui/files/user_prompt.h"
 
 using namespace rummix;
 using rummix::test::FakeDesktop;

@@ -3,8 +3,8 @@
 #include <QTest>
 #include <string>
 
-#include "results/find.h"
-#include "search/window_guard.h"
+#include "core/results/find.h"
+#include "gui/search/window_guard.h"
 
 using namespace rummix;
 using Verdict = WindowGuard::Verdict;

@@ -1,4 +1,4 @@
-#include "app/control_hints.h"
+#include "core/app/control_hints.h"
 
 #include <string>
 

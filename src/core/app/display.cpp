@@ -1,9 +1,9 @@
-#include "app/display.h"
+#include "core/app/display.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "base/text.h"
+#include "core/base/text.h"
 
 namespace rummix {
 

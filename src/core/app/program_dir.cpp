@@ -1,4 +1,4 @@
-#include "app/program_dir.h"
+#include "core/app/program_dir.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -8,9 +8,9 @@
 #include <set>
 #include <vector>
 
-#include "base/file_write.h"
-#include "base/paths.h"
-#include "base/text.h"
+#include "core/base/file_write.h"
+#include "core/base/paths.h"
+#include "core/base/text.h"
 
 namespace rummix {
 

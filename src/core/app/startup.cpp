@@ -1,11 +1,11 @@
-#include "app/startup.h"
+#include "core/app/startup.h"
 
 #include <cmath>
 
-#include "app/display.h"
-#include "base/paths.h"
-#include "base/text.h"
-#include "search/processing_options.h"
+#include "core/app/display.h"
+#include "core/base/paths.h"
+#include "core/base/text.h"
+#include "core/search/processing_options.h"
 
 namespace rummix {
 

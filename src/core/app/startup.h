@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/program_dir.h"
-#include "app/state.h"
-#include "base/errors.h"
+#include "core/app/program_dir.h"
+#include "core/app/state.h"
+#include "core/base/errors.h"
 
 namespace rummix {
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "base/paths.h"
-#include "base/text.h"
-#include "config/settings.h"
-#include "print/print_job.h"
-#include "search/sentence.h"
+#include "core/base/paths.h"
+#include "core/base/text.h"
+#include "core/config/settings.h"
+#include "core/print/print_job.h"
+#include "core/search/sentence.h"
 
 namespace rummix {
 

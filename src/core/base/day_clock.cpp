@@ -1,4 +1,4 @@
-#include "base/day_clock.h"
+#include "core/base/day_clock.h"
 
 namespace rummix {
 

@@ -1,4 +1,4 @@
-#include "base/file_write.h"
+#include "core/base/file_write.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "base/paths.h"
+#include "core/base/paths.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,7 +9,7 @@
 #include <ctime>
 #include <vector>
 
-#include "base/text.h"
+#include "core/base/text.h"
 
 namespace rummix {
 

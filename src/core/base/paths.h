@@ -3,7 +3,7 @@
 // lower-cased by the configuration) mapped onto the host's file system.
 #include <string>
 
-#include "base/errors.h"
+#include "core/base/errors.h"
 
 namespace rummix {
 

@@ -1,4 +1,4 @@
-#include "base/unnamed_file.h"
+#include "core/base/unnamed_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 // goes with its last descriptor, however the program ends.
 #include <string>
 
-#include "base/errors.h"
+#include "core/base/errors.h"
 
 namespace rummix {
 

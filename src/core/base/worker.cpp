@@ -1,4 +1,4 @@
-#include "base/worker.h"
+#include "core/base/worker.h"
 
 #include <system_error>
 

@@ -1,4 +1,4 @@
-#include "config/loader.h"
+#include "core/config/loader.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/paths.h"
-#include "base/text.h"
+#include "core/base/paths.h"
+#include "core/base/text.h"
 
 namespace rummix::config {
 

@@ -1,4 +1,4 @@
-#include "config/show.h"
+#include "core/config/show.h"
 
 #include <cstdio>
 

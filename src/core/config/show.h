@@ -3,7 +3,7 @@
 // appended configuration lines won.
 #include <string>
 
-#include "config/settings.h"
+#include "core/config/settings.h"
 
 namespace rummix::config {
 

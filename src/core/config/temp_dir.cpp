@@ -1,6 +1,6 @@
-#include "config/temp_dir.h"
+#include "core/config/temp_dir.h"
 
-#include "config/writer.h"
+#include "core/config/writer.h"
 
 namespace rummix::config {
 

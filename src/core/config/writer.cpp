@@ -1,9 +1,9 @@
-#include "config/writer.h"
+#include "core/config/writer.h"
 
-#include "base/file_write.h"
-#include "base/paths.h"
-#include "base/text.h"
-#include "config/loader.h"
+#include "core/base/file_write.h"
+#include "core/base/paths.h"
+#include "core/base/text.h"
+#include "core/config/loader.h"
 
 namespace rummix::config {
 

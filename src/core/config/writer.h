@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "base/errors.h"
-#include "config/settings.h"
+#include "core/base/errors.h"
+#include "core/config/settings.h"
 
 namespace rummix::config {
 

@@ -1,4 +1,4 @@
-#include "files/file_buttons.h"
+#include "core/files/file_buttons.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "base/paths.h"
-#include "base/text.h"
+#include "core/base/paths.h"
+#include "core/base/text.h"
 
 namespace rummix::files {
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "app/state.h"
-#include "base/errors.h"
-#include "config/writer.h"
-#include "files/header_probe.h"
+#include "core/app/state.h"
+#include "core/base/errors.h"
+#include "core/config/writer.h"
+#include "core/files/header_probe.h"
 
 namespace rummix::files {
 

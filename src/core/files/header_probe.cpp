@@ -1,12 +1,12 @@
-#include "files/header_probe.h"
+#include "core/files/header_probe.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "base/paths.h"
-#include "base/text.h"
+#include "core/base/paths.h"
+#include "core/base/text.h"
 
 namespace rummix::files {
 

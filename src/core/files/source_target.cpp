@@ -1,11 +1,11 @@
-#include "files/source_target.h"
+#include "core/files/source_target.h"
 
-#include "base/file_write.h"
-#include "base/paths.h"
-#include "base/text.h"
-#include "search/out_file.h"
-#include "search/result_text.h"
-#include "search/search_run.h"
+#include "core/base/file_write.h"
+#include "core/base/paths.h"
+#include "core/base/text.h"
+#include "core/search/out_file.h"
+#include "core/search/result_text.h"
+#include "core/search/search_run.h"
 
 namespace rummix::files {
 

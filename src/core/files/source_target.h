@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/state.h"
-#include "base/errors.h"
+#include "core/app/state.h"
+#include "core/base/errors.h"
 
 namespace rummix::files {
 

@@ -1,4 +1,4 @@
-#include "help/line_stream.h"
+#include "core/help/line_stream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "base/paths.h"
+#include "core/base/paths.h"
 
 namespace rummix::help {
 

@@ -1,11 +1,11 @@
-#include "help/tips.h"
+#include "core/help/tips.h"
 
 #include <cmath>
 
-#include "base/paths.h"
-#include "base/file_write.h"
-#include "base/text.h"
-#include "help/line_stream.h"
+#include "core/base/paths.h"
+#include "core/base/file_write.h"
+#include "core/base/text.h"
+#include "core/help/line_stream.h"
 
 namespace rummix::help {
 

@@ -4,7 +4,7 @@
 // position the counter file keeps, and the counter written back.
 #include <string>
 
-#include "base/errors.h"
+#include "core/base/errors.h"
 
 namespace rummix::help {
 

@@ -1,7 +1,7 @@
-#include "help/topics.h"
+#include "core/help/topics.h"
 
-#include "base/paths.h"
-#include "help/line_stream.h"
+#include "core/base/paths.h"
+#include "core/help/line_stream.h"
 
 namespace rummix::help {
 

@@ -1,10 +1,10 @@
-#include "print/print_job.h"
+#include "core/print/print_job.h"
 
 #include <algorithm>
 
-#include "base/file_write.h"
-#include "base/text.h"
-#include "search/text_case.h"
+#include "core/base/file_write.h"
+#include "core/base/text.h"
+#include "core/search/text_case.h"
 
 namespace rummix::print {
 

@@ -1,9 +1,9 @@
-#include "results/find.h"
+#include "core/results/find.h"
 
 #include <string>
 #include <vector>
 
-#include "search/text_case.h"
+#include "core/search/text_case.h"
 
 namespace rummix::results {
 

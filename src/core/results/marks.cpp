@@ -1,8 +1,8 @@
-#include "results/marks.h"
+#include "core/results/marks.h"
 
 #include <algorithm>
 
-#include "results/find.h"
+#include "core/results/find.h"
 
 namespace rummix::results {
 

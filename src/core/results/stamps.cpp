@@ -1,6 +1,6 @@
-#include "results/stamps.h"
+#include "core/results/stamps.h"
 
-#include "base/text.h"
+#include "core/base/text.h"
 
 namespace rummix::results {
 

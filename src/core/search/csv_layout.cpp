@@ -1,11 +1,11 @@
-#include "search/csv_layout.h"
+#include "core/search/csv_layout.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "search/scan.h"
-#include "search/simd.h"
-#include "search/text_case.h"
+#include "core/search/scan.h"
+#include "core/search/simd.h"
+#include "core/search/text_case.h"
 
 namespace rummix::search {
 

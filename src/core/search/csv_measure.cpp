@@ -1,10 +1,10 @@
-#include "search/csv_measure.h"
+#include "core/search/csv_measure.h"
 
 #include <algorithm>
 
-#include "search/line_span.h"
-#include "search/match.h"
-#include "search/scan.h"
+#include "core/search/line_span.h"
+#include "core/search/match.h"
+#include "core/search/scan.h"
 
 namespace rummix::search {
 

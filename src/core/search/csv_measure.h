@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/worker.h"
-#include "search/csv_layout.h"
-#include "search/status_count.h"
+#include "core/base/worker.h"
+#include "core/search/csv_layout.h"
+#include "core/search/status_count.h"
 
 namespace rummix::search {
 

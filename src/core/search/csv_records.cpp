@@ -1,14 +1,14 @@
-#include "search/csv_records.h"
+#include "core/search/csv_records.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 
-#include "search/line_span.h"
-#include "search/quick_passage.h"
-#include "search/record_scan.h"
-#include "search/run_core.h"
-#include "search/scan.h"
+#include "core/search/line_span.h"
+#include "core/search/quick_passage.h"
+#include "core/search/record_scan.h"
+#include "core/search/run_core.h"
+#include "core/search/scan.h"
 
 namespace rummix::search {
 

@@ -10,9 +10,9 @@
 
 #include <cstddef>
 
-#include "search/csv_layout.h"
-#include "search/csv_measure.h"
-#include "search/record_handler.h"
+#include "core/search/csv_layout.h"
+#include "core/search/csv_measure.h"
+#include "core/search/record_handler.h"
 
 namespace rummix::search {
 

@@ -1,4 +1,4 @@
-#include "search/decode.h"
+#include "core/search/decode.h"
 
 #include <cstring>
 #include <vector>

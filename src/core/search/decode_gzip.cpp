@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "search/decode.h"
+#include "core/search/decode.h"
 
 namespace rummix::search {
 

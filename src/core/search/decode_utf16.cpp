@@ -3,7 +3,7 @@
 // at the end. Text without a mark is passed on as it is.
 #include <cstring>
 
-#include "search/decode.h"
+#include "core/search/decode.h"
 
 namespace rummix::search {
 

@@ -1,7 +1,7 @@
 // xz: every stream of the file, one after another, padding included.
 #include <lzma.h>
 
-#include "search/decode.h"
+#include "core/search/decode.h"
 
 namespace rummix::search {
 

@@ -2,7 +2,7 @@
 // included).
 #include <zstd.h>
 
-#include "search/decode.h"
+#include "core/search/decode.h"
 
 namespace rummix::search {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "search/scan.h"
+#include "core/search/scan.h"
 
 namespace rummix::search {
 

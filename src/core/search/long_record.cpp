@@ -1,4 +1,4 @@
-#include "search/long_record.h"
+#include "core/search/long_record.h"
 
 #include <string.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "search/match.h"
-#include "search/text_case.h"
+#include "core/search/match.h"
+#include "core/search/text_case.h"
 
 namespace rummix::search {
 

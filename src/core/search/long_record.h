@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/errors.h"
+#include "core/base/errors.h"
 
 namespace rummix::search {
 

@@ -1,11 +1,11 @@
-#include "search/match.h"
+#include "core/search/match.h"
 
 #include <cstring>
 #include <algorithm>
 #include <set>
 
-#include "search/scan.h"
-#include "search/text_case.h"
+#include "core/search/scan.h"
+#include "core/search/text_case.h"
 
 namespace rummix::search {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "search/scan.h"
+#include "core/search/scan.h"
 
 namespace rummix::search {
 

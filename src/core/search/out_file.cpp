@@ -1,4 +1,4 @@
-#include "search/out_file.h"
+#include "core/search/out_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "base/file_write.h"
+#include "core/base/file_write.h"
 
 namespace rummix::search {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/errors.h"
-#include "base/worker.h"
+#include "core/base/errors.h"
+#include "core/base/worker.h"
 
 namespace rummix::search {
 

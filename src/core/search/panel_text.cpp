@@ -1,4 +1,4 @@
-#include "search/panel_text.h"
+#include "core/search/panel_text.h"
 
 namespace rummix::search {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "search/search_run.h"
+#include "core/search/search_run.h"
 
 namespace rummix::search {
 

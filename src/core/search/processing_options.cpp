@@ -1,6 +1,6 @@
-#include "search/processing_options.h"
+#include "core/search/processing_options.h"
 
-#include "base/text.h"
+#include "core/base/text.h"
 
 namespace rummix {
 

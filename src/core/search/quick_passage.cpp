@@ -1,9 +1,9 @@
-#include "search/quick_passage.h"
+#include "core/search/quick_passage.h"
 
-#include "search/match.h"
-#include "search/record_handler.h"
-#include "search/run_core.h"
-#include "search/scan.h"
+#include "core/search/match.h"
+#include "core/search/record_handler.h"
+#include "core/search/run_core.h"
+#include "core/search/scan.h"
 
 namespace rummix::search {
 

@@ -4,7 +4,7 @@
 // hold no find and are passed over by the mode's rule; the record around a
 // candidate goes through the mode's plain record step. The results are those
 // of the plain step over every line, byte for byte.
-#include "search/status_count.h"
+#include "core/search/status_count.h"
 
 namespace rummix::search {
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "search/status_count.h"
+#include "core/search/status_count.h"
 
 namespace rummix::search {
 

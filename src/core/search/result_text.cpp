@@ -1,9 +1,9 @@
-#include "search/result_text.h"
+#include "core/search/result_text.h"
 
 #include <algorithm>
 
-#include "base/text.h"
-#include "search/text_case.h"
+#include "core/base/text.h"
+#include "core/search/text_case.h"
 
 namespace rummix {
 

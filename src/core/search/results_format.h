@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/text.h"
-#include "search/status_count.h"
+#include "core/base/text.h"
+#include "core/search/status_count.h"
 
 namespace rummix::search {
 

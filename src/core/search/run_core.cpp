@@ -1,11 +1,11 @@
-#include "search/run_core.h"
+#include "core/search/run_core.h"
 
 #include <cstdlib>
 
-#include "base/paths.h"
-#include "search/line_span.h"
-#include "search/record_handler.h"
-#include "search/results_format.h"
+#include "core/base/paths.h"
+#include "core/search/line_span.h"
+#include "core/search/record_handler.h"
+#include "core/search/results_format.h"
 
 namespace rummix::search {
 

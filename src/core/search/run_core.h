@@ -10,14 +10,14 @@
 #include <string>
 #include <string_view>
 
-#include "base/errors.h"
-#include "search/long_record.h"
-#include "search/match.h"
-#include "search/out_file.h"
-#include "search/results_format.h"
-#include "search/search_run.h"
-#include "search/source_reader.h"
-#include "search/status_count.h"
+#include "core/base/errors.h"
+#include "core/search/long_record.h"
+#include "core/search/match.h"
+#include "core/search/out_file.h"
+#include "core/search/results_format.h"
+#include "core/search/search_run.h"
+#include "core/search/source_reader.h"
+#include "core/search/status_count.h"
 
 namespace rummix::search {
 

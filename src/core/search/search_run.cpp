@@ -1,19 +1,19 @@
-#include "search/search_run.h"
+#include "core/search/search_run.h"
 
 #include <unistd.h>
 
 #include <chrono>
 #include <memory>
 
-#include "base/paths.h"
-#include "base/worker.h"
-#include "search/csv_records.h"
-#include "search/out_file.h"
-#include "search/quick_passage.h"
-#include "search/record_handler.h"
-#include "search/run_core.h"
-#include "search/sentence_records.h"
-#include "search/text_records.h"
+#include "core/base/paths.h"
+#include "core/base/worker.h"
+#include "core/search/csv_records.h"
+#include "core/search/out_file.h"
+#include "core/search/quick_passage.h"
+#include "core/search/record_handler.h"
+#include "core/search/run_core.h"
+#include "core/search/sentence_records.h"
+#include "core/search/text_records.h"
 
 namespace rummix::search {
 

@@ -21,10 +21,10 @@
 #include <string>
 #include <string_view>
 
-#include "base/errors.h"
-#include "search/match.h"
-#include "search/sentence.h"
-#include "search/status_count.h"
+#include "core/base/errors.h"
+#include "core/search/match.h"
+#include "core/search/sentence.h"
+#include "core/search/status_count.h"
 
 namespace rummix::search {
 

@@ -1,4 +1,4 @@
-#include "search/sentence.h"
+#include "core/search/sentence.h"
 
 namespace rummix::search {
 

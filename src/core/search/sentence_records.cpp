@@ -1,12 +1,12 @@
-#include "search/sentence_records.h"
+#include "core/search/sentence_records.h"
 
-#include "search/line_span.h"
-#include "search/long_record.h"
-#include "search/quick_passage.h"
-#include "search/record_scan.h"
-#include "search/results_format.h"
-#include "search/run_core.h"
-#include "search/scan.h"
+#include "core/search/line_span.h"
+#include "core/search/long_record.h"
+#include "core/search/quick_passage.h"
+#include "core/search/record_scan.h"
+#include "core/search/results_format.h"
+#include "core/search/run_core.h"
+#include "core/search/scan.h"
 
 namespace rummix::search {
 

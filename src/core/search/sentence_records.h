@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "base/unnamed_file.h"
-#include "search/record_handler.h"
-#include "search/sentence.h"
+#include "core/base/unnamed_file.h"
+#include "core/search/record_handler.h"
+#include "core/search/sentence.h"
 
 namespace rummix::search {
 

@@ -2,14 +2,14 @@
 // each instruction set, the sweeps written once over them, the plain C++
 // reference level, and the one table of sweeps per level that every entry
 // of scan.h and record_scan.h goes through.
-#include "search/simd.h"
+#include "core/search/simd.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 
-#include "search/record_scan.h"
-#include "search/scan.h"
+#include "core/search/record_scan.h"
+#include "core/search/scan.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

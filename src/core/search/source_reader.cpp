@@ -1,4 +1,4 @@
-#include "search/source_reader.h"
+#include "core/search/source_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "base/unnamed_file.h"
-#include "search/scan.h"
-#include "search/decode.h"
-#include "search/stream_feed.h"
+#include "core/base/unnamed_file.h"
+#include "core/search/scan.h"
+#include "core/search/decode.h"
+#include "core/search/stream_feed.h"
 
 namespace rummix::search {
 

@@ -33,7 +33,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/errors.h"
+#include "core/base/errors.h"
 
 namespace rummix::search {
 

@@ -1,9 +1,9 @@
-#include "search/status_count.h"
+#include "core/search/status_count.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "search/scan.h"
+#include "core/search/scan.h"
 
 namespace rummix::search {
 

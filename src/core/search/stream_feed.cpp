@@ -1,4 +1,4 @@
-#include "search/stream_feed.h"
+#include "core/search/stream_feed.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

@@ -21,9 +21,9 @@
 #include <mutex>
 #include <vector>
 
-#include "base/errors.h"
-#include "base/worker.h"
-#include "search/decode.h"
+#include "core/base/errors.h"
+#include "core/base/worker.h"
+#include "core/search/decode.h"
 
 namespace rummix::search {
 

@@ -1,4 +1,4 @@
-#include "search/sweep_helper.h"
+#include "core/search/sweep_helper.h"
 
 namespace rummix::search {
 

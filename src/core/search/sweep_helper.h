@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/worker.h"
-#include "search/scan.h"
+#include "core/base/worker.h"
+#include "core/search/scan.h"
 
 namespace rummix::search {
 

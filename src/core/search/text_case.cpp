@@ -1,11 +1,11 @@
-#include "search/text_case.h"
+#include "core/search/text_case.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "search/case_table.h"
-#include "search/scan.h"
+#include "core/search/case_table.h"
+#include "core/search/scan.h"
 
 namespace rummix::search {
 

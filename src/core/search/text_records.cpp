@@ -1,12 +1,12 @@
-#include "search/text_records.h"
+#include "core/search/text_records.h"
 
 #include <algorithm>
 
-#include "search/line_span.h"
-#include "search/long_record.h"
-#include "search/quick_passage.h"
-#include "search/run_core.h"
-#include "search/scan.h"
+#include "core/search/line_span.h"
+#include "core/search/long_record.h"
+#include "core/search/quick_passage.h"
+#include "core/search/run_core.h"
+#include "core/search/scan.h"
 
 namespace rummix::search {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-#include "base/unnamed_file.h"
-#include "search/record_handler.h"
-#include "search/sweep_helper.h"
+#include "core/base/unnamed_file.h"
+#include "core/search/record_handler.h"
+#include "core/search/sweep_helper.h"
 
 namespace rummix::search {
 

@@ -1,4 +1,4 @@
-#include "app/accessible_names.h"
+#include "gui/app/accessible_names.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 
-#include "app/form1.h"
+#include "gui/app/form1.h"
 
 namespace rummix {
 

@@ -1,22 +1,22 @@
-#include "app/application.h"
+#include "gui/app/application.h"
 
 #include <QAction>
 #include <QLineEdit>
 
-#include "app/form1.h"
-#include "app/startup_sequence.h"
-#include "base/paths.h"
-#include "base/text.h"
-#include "config/edit_ini.h"
-#include "external/external.h"
-#include "files/file_features.h"
-#include "help/help_menu.h"
-#include "search/fpoption.h"
-#include "search/search_controller.h"
-#include "platform/desktop.h"
-#include "print/print_results.h"
-#include "results/results_commands.h"
-#include "results/term_highlighter.h"
+#include "gui/app/form1.h"
+#include "gui/app/startup_sequence.h"
+#include "core/base/paths.h"
+#include "core/base/text.h"
+#include "gui/config/edit_ini.h"
+#include "gui/external/external.h"
+#include "gui/files/file_features.h"
+#include "gui/help/help_menu.h"
+#include "gui/search/fpoption.h"
+#include "gui/search/search_controller.h"
+#include "gui/platform/desktop.h"
+#include "gui/print/print_results.h"
+#include "gui/results/results_commands.h"
+#include "gui/results/term_highlighter.h"
 
 namespace rummix {
 

@@ -6,8 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
-#include "app/form1.h"
-#include "app/state.h"
+#include "gui/app/form1.h"
+#include "core/app/state.h"
 
 namespace rummix {
 

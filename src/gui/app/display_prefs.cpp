@@ -1,4 +1,4 @@
-#include "app/display_prefs.h"
+#include "gui/app/display_prefs.h"
 
 #include <QAction>
 #include <QEvent>
@@ -8,11 +8,11 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 
-#include "app/display.h"
-#include "app/form1.h"
-#include "app/inter_active.h"
-#include "platform/desktop.h"
-#include "platform/font_substitutes.h"
+#include "core/app/display.h"
+#include "gui/app/form1.h"
+#include "gui/app/inter_active.h"
+#include "gui/platform/desktop.h"
+#include "gui/platform/font_substitutes.h"
 
 namespace rummix {
 

@@ -6,7 +6,7 @@
 // resize rule that keeps both fitted to the window.
 #include <QObject>
 
-#include "app/state.h"
+#include "core/app/state.h"
 
 namespace rummix {
 

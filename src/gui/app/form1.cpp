@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "gui/app/form1.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -11,9 +11,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-#include "app/accessible_names.h"
-#include "app/names.h"
-#include "app/startup.h"
+#include "gui/app/accessible_names.h"
+#include "gui/app/names.h"
+#include "core/app/startup.h"
 
 namespace rummix {
 

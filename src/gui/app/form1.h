@@ -7,8 +7,8 @@
 #include <QMainWindow>
 #include <cstdint>
 
-#include "app/names.h"
-#include "app/state.h"
+#include "gui/app/names.h"
+#include "core/app/state.h"
 
 class QAction;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "app/hint_filter.h"
+#include "gui/app/hint_filter.h"
 
 #include <QAbstractScrollArea>
 #include <QContextMenuEvent>
@@ -7,9 +7,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/control_hints.h"
-#include "app/form1.h"
-#include "app/startup_sequence.h"
+#include "core/app/control_hints.h"
+#include "gui/app/form1.h"
+#include "gui/app/startup_sequence.h"
 
 namespace rummix {
 

@@ -5,7 +5,7 @@
 // over one of these controls puts the saved text back and hides the box. On
 // the text boxes and the results window the right press shows the hint in
 // place of the toolkit's context menu.
-#include "app/state.h"
+#include "core/app/state.h"
 
 namespace rummix {
 

@@ -1,13 +1,13 @@
-#include "app/inter_active.h"
+#include "gui/app/inter_active.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/display.h"
-#include "app/form1.h"
-#include "platform/desktop.h"
+#include "core/app/display.h"
+#include "gui/app/form1.h"
+#include "gui/platform/desktop.h"
 
 namespace rummix {
 

@@ -6,7 +6,7 @@
 // dialog stays open.
 #include <QDialog>
 
-#include "app/state.h"
+#include "core/app/state.h"
 
 class QLineEdit;
 

@@ -1,4 +1,4 @@
-#include "app/startup_sequence.h"
+#include "gui/app/startup_sequence.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -9,13 +9,13 @@
 #include <QScreen>
 #include <QTextCursor>
 
-#include "app/form1.h"
-#include "app/startup.h"
-#include "base/paths.h"
-#include "base/text.h"
-#include "config/loader.h"
-#include "help/tips_window.h"
-#include "platform/desktop.h"
+#include "gui/app/form1.h"
+#include "core/app/startup.h"
+#include "core/base/paths.h"
+#include "core/base/text.h"
+#include "core/config/loader.h"
+#include "gui/help/tips_window.h"
+#include "gui/platform/desktop.h"
 
 namespace rummix {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <string>
 
-#include "app/state.h"
+#include "core/app/state.h"
 
 namespace rummix {
 

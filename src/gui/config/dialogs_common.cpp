@@ -1,4 +1,4 @@
-#include "config/dialogs_common.h"
+#include "gui/config/dialogs_common.h"
 
 #include <QWidget>
 

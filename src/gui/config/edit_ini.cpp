@@ -1,14 +1,14 @@
-#include "config/edit_ini.h"
+#include "gui/config/edit_ini.h"
 
 #include <QAction>
 #include <QWidget>
 
-#include "app/state.h"
-#include "base/paths.h"
-#include "config/makedir.h"
-#include "config/rreadini.h"
-#include "config/tempdir.h"
-#include "platform/desktop.h"
+#include "core/app/state.h"
+#include "core/base/paths.h"
+#include "gui/config/makedir.h"
+#include "gui/config/rreadini.h"
+#include "gui/config/tempdir.h"
+#include "gui/platform/desktop.h"
 
 namespace rummix {
 

@@ -1,4 +1,4 @@
-#include "config/makedir.h"
+#include "gui/config/makedir.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/state.h"
-#include "base/paths.h"
-#include "config/dialogs_common.h"
-#include "platform/desktop.h"
+#include "core/app/state.h"
+#include "core/base/paths.h"
+#include "gui/config/dialogs_common.h"
+#include "gui/platform/desktop.h"
 
 namespace rummix {
 

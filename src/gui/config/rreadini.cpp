@@ -1,4 +1,4 @@
-#include "config/rreadini.h"
+#include "gui/config/rreadini.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "config/dialogs_common.h"
-#include "platform/desktop.h"
+#include "gui/config/dialogs_common.h"
+#include "gui/platform/desktop.h"
 
 namespace rummix {
 

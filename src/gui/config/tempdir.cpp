@@ -1,4 +1,4 @@
-#include "config/tempdir.h"
+#include "gui/config/tempdir.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "base/paths.h"
-#include "config/dialogs_common.h"
-#include "config/temp_dir.h"
-#include "platform/desktop.h"
+#include "core/base/paths.h"
+#include "gui/config/dialogs_common.h"
+#include "core/config/temp_dir.h"
+#include "gui/platform/desktop.h"
 
 namespace rummix {
 

@@ -3,7 +3,7 @@
 // and stores the choice in the configuration file.
 #include <QDialog>
 
-#include "app/state.h"
+#include "core/app/state.h"
 
 class QLineEdit;
 class QPushButton;

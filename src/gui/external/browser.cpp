@@ -1,20 +1,20 @@
-#include "external/browser.h"
+#include "gui/external/browser.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/form1.h"
-#include "base/errors.h"
-#include "base/text.h"
-#include "config/writer.h"
-#include "external/config_backup.h"
-#include "external/connect_item.h"
-#include "external/launch.h"
-#include "files/user_prompt.h"
-#include "platform/desktop.h"
-#include "web/pages.h"
-#include "web/web_search.h"
+#include "gui/app/form1.h"
+#include "core/base/errors.h"
+#include "core/base/text.h"
+#include "core/config/writer.h"
+#include "gui/external/config_backup.h"
+#include "gui/external/connect_item.h"
+#include "gui/external/launch.h"
+#include "gui/files/user_prompt.h"
+#include "gui/platform/desktop.h"
+#include "core/external/pages.h"
+#include "core/external/web_search.h"
 
 namespace rummix {
 

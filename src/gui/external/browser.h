@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <string>
 
-#include "app/state.h"
+#include "core/app/state.h"
 
 class QLineEdit;
 

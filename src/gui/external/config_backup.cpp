@@ -1,7 +1,7 @@
-#include "external/config_backup.h"
+#include "gui/external/config_backup.h"
 
-#include "config/writer.h"
-#include "platform/desktop.h"
+#include "core/config/writer.h"
+#include "gui/platform/desktop.h"
 
 namespace rummix {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The backup every Define item of the outside programs makes before it
 // appends to the configuration file.
-#include "app/state.h"
+#include "core/app/state.h"
 
 namespace rummix {
 

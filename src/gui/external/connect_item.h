@@ -2,7 +2,7 @@
 // Connecting a main-window menu item to its handler and enabling it.
 #include <QAction>
 
-#include "app/form1.h"
+#include "gui/app/form1.h"
 
 namespace rummix {
 

@@ -1,9 +1,9 @@
-#include "external/external.h"
+#include "gui/external/external.h"
 
-#include "external/browser.h"
-#include "external/result_links.h"
-#include "external/send.h"
-#include "external/web_search_window.h"
+#include "gui/external/browser.h"
+#include "gui/external/result_links.h"
+#include "gui/external/send.h"
+#include "gui/external/web_search_window.h"
 
 namespace rummix {
 

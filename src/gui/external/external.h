@@ -1,7 +1,7 @@
 #pragma once
 // Outside programs and the web: File > Send, the Web button and its options,
 // the browser and its pages, and links followed from the results window.
-#include "app/state.h"
+#include "core/app/state.h"
 
 namespace rummix {
 

@@ -1,7 +1,7 @@
-#include "external/launch.h"
+#include "gui/external/launch.h"
 
-#include "platform/desktop.h"
-#include "web/program_file.h"
+#include "gui/platform/desktop.h"
+#include "core/external/program_file.h"
 
 namespace rummix {
 

@@ -1,14 +1,14 @@
-#include "external/result_links.h"
+#include "gui/external/result_links.h"
 
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
-#include "app/form1.h"
-#include "external/browser.h"
-#include "platform/desktop.h"
-#include "web/links.h"
+#include "gui/app/form1.h"
+#include "gui/external/browser.h"
+#include "gui/platform/desktop.h"
+#include "core/external/links.h"
 
 namespace rummix {
 

@@ -4,7 +4,7 @@
 // the header bar and opens the browse window with it.
 #include <QObject>
 
-#include "app/state.h"
+#include "core/app/state.h"
 
 namespace rummix {
 

@@ -1,19 +1,19 @@
-#include "external/send.h"
+#include "gui/external/send.h"
 
 #include <QPlainTextEdit>
 
-#include "app/form1.h"
-#include "base/paths.h"
-#include "base/text.h"
-#include "config/tempdir.h"
-#include "config/writer.h"
-#include "external/config_backup.h"
-#include "external/connect_item.h"
-#include "external/launch.h"
-#include "files/user_prompt.h"
-#include "platform/desktop.h"
-#include "web/send_files.h"
-#include "web/wait.h"
+#include "gui/app/form1.h"
+#include "core/base/paths.h"
+#include "core/base/text.h"
+#include "gui/config/tempdir.h"
+#include "core/config/writer.h"
+#include "gui/external/config_backup.h"
+#include "gui/external/connect_item.h"
+#include "gui/external/launch.h"
+#include "gui/files/user_prompt.h"
+#include "gui/platform/desktop.h"
+#include "core/external/send_files.h"
+#include "core/external/wait.h"
 
 namespace rummix {
 

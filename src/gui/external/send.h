@@ -1,7 +1,7 @@
 #pragma once
 // File > Send: the results handed to the word processor or the spreadsheet
 // program, and the two Define items that say where those programs are.
-#include "app/state.h"
+#include "core/app/state.h"
 
 namespace rummix {
 

@@ -1,4 +1,4 @@
-#include "external/web_search_window.h"
+#include "gui/external/web_search_window.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -8,15 +8,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/form1.h"
-#include "base/text.h"
-#include "config/dialogs_common.h"
-#include "config/writer.h"
-#include "external/browser.h"
-#include "external/config_backup.h"
-#include "external/launch.h"
-#include "platform/desktop.h"
-#include "web/wait.h"
+#include "gui/app/form1.h"
+#include "core/base/text.h"
+#include "gui/config/dialogs_common.h"
+#include "core/config/writer.h"
+#include "gui/external/browser.h"
+#include "gui/external/config_backup.h"
+#include "gui/external/launch.h"
+#include "gui/platform/desktop.h"
+#include "core/external/wait.h"
 
 namespace rummix {
 

@@ -4,8 +4,8 @@
 #include <QDialog>
 #include <array>
 
-#include "app/state.h"
-#include "web/web_search.h"
+#include "core/app/state.h"
+#include "core/external/web_search.h"
 
 class QCheckBox;
 

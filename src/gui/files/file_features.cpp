@@ -1,4 +1,4 @@
-#include "files/file_features.h"
+#include "gui/files/file_features.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,17 +14,17 @@
 #include <QUrl>
 #include <optional>
 
-#include "app/form1.h"
-#include "app/hint_filter.h"
-#include "app/names.h"
-#include "app/startup_sequence.h"
-#include "base/paths.h"
-#include "config/writer.h"
-#include "files/file_buttons.h"
-#include "files/query_fileinfo.h"
-#include "files/source_target.h"
-#include "platform/desktop.h"
-#include "results/window_origins.h"
+#include "gui/app/form1.h"
+#include "gui/app/hint_filter.h"
+#include "gui/app/names.h"
+#include "gui/app/startup_sequence.h"
+#include "core/base/paths.h"
+#include "core/config/writer.h"
+#include "core/files/file_buttons.h"
+#include "gui/files/query_fileinfo.h"
+#include "core/files/source_target.h"
+#include "gui/platform/desktop.h"
+#include "gui/results/window_origins.h"
 
 namespace rummix {
 

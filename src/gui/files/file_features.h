@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-#include "app/state.h"
+#include "core/app/state.h"
 
 class QMimeData;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "files/query_fileinfo.h"
+#include "gui/files/query_fileinfo.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/form1.h"
-#include "config/dialogs_common.h"
-#include "files/file_buttons.h"
-#include "platform/desktop.h"
+#include "gui/app/form1.h"
+#include "gui/config/dialogs_common.h"
+#include "core/files/file_buttons.h"
+#include "gui/platform/desktop.h"
 
 namespace rummix {
 

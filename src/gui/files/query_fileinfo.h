@@ -4,7 +4,7 @@
 // non-blank line is to be the header shown above the results.
 #include <QDialog>
 
-#include "app/state.h"
+#include "core/app/state.h"
 
 class QCheckBox;
 class QPlainTextEdit;

@@ -1,12 +1,12 @@
-#include "files/user_prompt.h"
+#include "gui/files/user_prompt.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "config/dialogs_common.h"
-#include "platform/desktop.h"
+#include "gui/config/dialogs_common.h"
+#include "gui/platform/desktop.h"
 
 namespace rummix {
 

@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <string>
 
-#include "app/state.h"
+#include "core/app/state.h"
 
 namespace rummix {
 

@@ -1,4 +1,4 @@
-#include "help/about.h"
+#include "gui/help/about.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/form1.h"
-#include "help/pictures.h"
-#include "platform/desktop.h"
+#include "gui/app/form1.h"
+#include "gui/help/pictures.h"
+#include "gui/platform/desktop.h"
 
 namespace rummix {
 

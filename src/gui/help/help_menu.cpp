@@ -1,14 +1,14 @@
-#include "help/help_menu.h"
+#include "gui/help/help_menu.h"
 
 #include <QAction>
 #include <functional>
 
-#include "app/form1.h"
-#include "help/about.h"
-#include "help/help_window.h"
-#include "help/tips_window.h"
-#include "help/topics.h"
-#include "platform/desktop.h"
+#include "gui/app/form1.h"
+#include "gui/help/about.h"
+#include "gui/help/help_window.h"
+#include "gui/help/tips_window.h"
+#include "core/help/topics.h"
+#include "gui/platform/desktop.h"
 
 namespace rummix {
 

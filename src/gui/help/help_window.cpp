@@ -1,4 +1,4 @@
-#include "help/help_window.h"
+#include "gui/help/help_window.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -7,12 +7,12 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/form1.h"
-#include "external/browser.h"
-#include "help/topics.h"
-#include "platform/desktop.h"
-#include "search/display_text.h"
-#include "web/pages.h"
+#include "gui/app/form1.h"
+#include "gui/external/browser.h"
+#include "core/help/topics.h"
+#include "gui/platform/desktop.h"
+#include "gui/search/display_text.h"
+#include "core/external/pages.h"
 
 namespace rummix {
 

@@ -1,4 +1,4 @@
-#include "help/pictures.h"
+#include "gui/help/pictures.h"
 
 namespace rummix {
 

@@ -1,4 +1,4 @@
-#include "help/tips_window.h"
+#include "gui/help/tips_window.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/form1.h"
-#include "config/writer.h"
-#include "help/pictures.h"
-#include "platform/desktop.h"
-#include "search/display_text.h"
+#include "gui/app/form1.h"
+#include "core/config/writer.h"
+#include "gui/help/pictures.h"
+#include "gui/platform/desktop.h"
+#include "gui/search/display_text.h"
 
 namespace rummix {
 

@@ -3,8 +3,8 @@
 // (at start-up and on request), and "Enable Tips of the Day".
 #include <QDialog>
 
-#include "app/state.h"
-#include "help/tips.h"
+#include "core/app/state.h"
+#include "core/help/tips.h"
 
 class QCheckBox;
 class QLabel;

@@ -9,8 +9,8 @@
 #include <QStringList>
 #include <optional>
 
-#include "base/errors.h"
-#include "print/print_job.h"
+#include "core/base/errors.h"
+#include "core/print/print_job.h"
 
 class QDialog;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "platform/font_substitutes.h"
+#include "gui/platform/font_substitutes.h"
 
 #include <fontconfig/fontconfig.h>
 

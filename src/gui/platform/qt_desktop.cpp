@@ -1,7 +1,7 @@
-#include "platform/qt_desktop.h"
+#include "gui/platform/qt_desktop.h"
 
-#include "files/source_target.h"
-#include "platform/qt_print.h"
+#include "core/files/source_target.h"
+#include "gui/platform/qt_print.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,7 +2,7 @@
 // The desktop services on Qt and the host.
 #include <memory>
 
-#include "platform/desktop.h"
+#include "gui/platform/desktop.h"
 
 class QPrinter;
 

@@ -1,4 +1,4 @@
-#include "platform/qt_print.h"
+#include "gui/platform/qt_print.h"
 
 #include <QFile>
 #include <QFont>
@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-#include "base/file_write.h"
+#include "core/base/file_write.h"
 
 namespace rummix {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The printer service on Qt: a laid-out print job painted page by page on a
 // QPrinter, or written as a PDF file.
-#include "platform/desktop.h"
+#include "gui/platform/desktop.h"
 
 class QPrinter;
 

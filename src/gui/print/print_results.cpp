@@ -1,14 +1,14 @@
-#include "print/print_results.h"
+#include "gui/print/print_results.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/form1.h"
-#include "base/paths.h"
-#include "platform/desktop.h"
-#include "print/prntng.h"
+#include "gui/app/form1.h"
+#include "core/base/paths.h"
+#include "gui/platform/desktop.h"
+#include "gui/print/prntng.h"
 
 namespace rummix {
 

@@ -1,4 +1,4 @@
-#include "print/prntng.h"
+#include "gui/print/prntng.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -7,9 +7,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/state.h"
-#include "help/help_window.h"
-#include "platform/desktop.h"
+#include "core/app/state.h"
+#include "gui/help/help_window.h"
+#include "gui/platform/desktop.h"
 
 namespace rummix {
 

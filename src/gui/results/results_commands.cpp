@@ -1,4 +1,4 @@
-#include "results/results_commands.h"
+#include "gui/results/results_commands.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -10,12 +10,12 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "app/display_prefs.h"
-#include "app/form1.h"
-#include "app/startup_sequence.h"
-#include "platform/desktop.h"
-#include "results/find.h"
-#include "results/stamps.h"
+#include "gui/app/display_prefs.h"
+#include "gui/app/form1.h"
+#include "gui/app/startup_sequence.h"
+#include "gui/platform/desktop.h"
+#include "core/results/find.h"
+#include "core/results/stamps.h"
 
 namespace rummix {
 

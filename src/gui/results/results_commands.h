@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QString>
 
-#include "app/state.h"
+#include "core/app/state.h"
 
 class QEvent;
 class QLineEdit;

@@ -1,13 +1,13 @@
-#include "results/term_highlighter.h"
+#include "gui/results/term_highlighter.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/form1.h"
-#include "config/writer.h"
-#include "platform/desktop.h"
-#include "search/search_controller.h"
+#include "gui/app/form1.h"
+#include "core/config/writer.h"
+#include "gui/platform/desktop.h"
+#include "gui/search/search_controller.h"
 
 namespace rummix {
 

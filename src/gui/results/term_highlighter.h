@@ -15,9 +15,9 @@
 #include <QTextCharFormat>
 #include <vector>
 
-#include "app/state.h"
-#include "results/marks.h"
-#include "search/search_run.h"
+#include "core/app/state.h"
+#include "core/results/marks.h"
+#include "core/search/search_run.h"
 
 class QPlainTextEdit;
 

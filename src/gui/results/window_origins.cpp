@@ -1,12 +1,12 @@
-#include "results/window_origins.h"
+#include "gui/results/window_origins.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
 #include <cstdint>
 #include <vector>
 
-#include "files/source_target.h"
-#include "search/result_text.h"
+#include "core/files/source_target.h"
+#include "core/search/result_text.h"
 
 namespace rummix {
 

@@ -1,4 +1,4 @@
-#include "search/display_text.h"
+#include "gui/search/display_text.h"
 
 namespace rummix {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <string_view>
 
-#include "search/result_text.h"
+#include "core/search/result_text.h"
 
 namespace rummix {
 

@@ -1,4 +1,4 @@
-#include "search/endings.h"
+#include "gui/search/endings.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "platform/desktop.h"
+#include "gui/platform/desktop.h"
 
 namespace rummix {
 

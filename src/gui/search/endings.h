@@ -2,7 +2,7 @@
 // "Sentence Endings Options": which punctuation ends a record in Sentence mode.
 #include <QDialog>
 
-#include "app/state.h"
+#include "core/app/state.h"
 
 class QCheckBox;
 class QKeyEvent;

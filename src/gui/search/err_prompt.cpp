@@ -1,4 +1,4 @@
-#include "search/err_prompt.h"
+#include "gui/search/err_prompt.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "search/fpoption.h"
+#include "gui/search/fpoption.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -12,12 +12,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "base/errors.h"
-#include "base/text.h"
-#include "config/writer.h"
-#include "platform/desktop.h"
-#include "search/endings.h"
-#include "search/processing_options.h"
+#include "core/base/errors.h"
+#include "core/base/text.h"
+#include "core/config/writer.h"
+#include "gui/platform/desktop.h"
+#include "gui/search/endings.h"
+#include "core/search/processing_options.h"
 
 namespace rummix {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/state.h"
+#include "core/app/state.h"
 
 class QLineEdit;
 class QPlainTextEdit;

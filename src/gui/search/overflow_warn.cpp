@@ -1,4 +1,4 @@
-#include "search/overflow_warn.h"
+#include "gui/search/overflow_warn.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

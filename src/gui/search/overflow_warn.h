@@ -5,7 +5,7 @@
 // flag at each click.
 #include <QDialog>
 
-#include "app/state.h"
+#include "core/app/state.h"
 
 class QCheckBox;
 class QPlainTextEdit;

@@ -1,4 +1,4 @@
-#include "search/search_controller.h"
+#include "gui/search/search_controller.h"
 
 #include <QAction>
 #include <QLabel>
@@ -11,18 +11,18 @@
 #include <array>
 #include <string>
 
-#include "app/names.h"
-#include "base/day_clock.h"
-#include "base/errors.h"
-#include "platform/desktop.h"
-#include "results/window_origins.h"
-#include "search/display_text.h"
-#include "search/decode.h"
-#include "search/err_prompt.h"
-#include "search/overflow_warn.h"
-#include "search/panel_text.h"
-#include "search/status_form.h"
-#include "search/window_guard.h"
+#include "gui/app/names.h"
+#include "core/base/day_clock.h"
+#include "core/base/errors.h"
+#include "gui/platform/desktop.h"
+#include "gui/results/window_origins.h"
+#include "gui/search/display_text.h"
+#include "core/search/decode.h"
+#include "gui/search/err_prompt.h"
+#include "gui/search/overflow_warn.h"
+#include "core/search/panel_text.h"
+#include "gui/search/status_form.h"
+#include "gui/search/window_guard.h"
 
 namespace rummix {
 

@@ -17,8 +17,8 @@
 #include <chrono>
 #include <memory>
 
-#include "app/state.h"
-#include "search/search_run.h"
+#include "core/app/state.h"
+#include "core/search/search_run.h"
 
 class QAction;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "search/status_form.h"
+#include "gui/search/status_form.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>

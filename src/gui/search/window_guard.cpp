@@ -1,7 +1,7 @@
-#include "search/window_guard.h"
+#include "gui/search/window_guard.h"
 
-#include "results/find.h"
-#include "search/text_case.h"
+#include "core/results/find.h"
+#include "core/search/text_case.h"
 
 namespace rummix {
 

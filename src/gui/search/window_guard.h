@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "search/search_run.h"
+#include "core/search/search_run.h"
 
 namespace rummix {
 

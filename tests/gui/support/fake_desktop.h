@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/desktop.h"
+#include "gui/platform/desktop.h"
 
 namespace rummix::test {
 

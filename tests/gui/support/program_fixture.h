@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/application.h"
+#include "gui/app/application.h"
 #include "fake_desktop.h"
 
 namespace rummix::test {

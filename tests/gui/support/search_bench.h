@@ -4,9 +4,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "app/state.h"
+#include "core/app/state.h"
 #include "fake_desktop.h"
-#include "search/search_controller.h"
+#include "gui/search/search_controller.h"
 #include "test_form.h"
 
 namespace rummix::test {

@@ -2,7 +2,7 @@
 // The files handed to the word processor and the spreadsheet program.
 #include <string>
 
-#include "base/errors.h"
+#include "core/base/errors.h"
 
 namespace rummix::web {
 

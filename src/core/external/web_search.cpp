@@ -1,4 +1,4 @@
-#include "web/web_search.h"
+#include "core/external/web_search.h"
 
 namespace rummix::web {
 

@@ -1,6 +1,6 @@
-#include "web/pages.h"
+#include "core/external/pages.h"
 
-#include "base/paths.h"
+#include "core/base/paths.h"
 
 namespace rummix::web {
 

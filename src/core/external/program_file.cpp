@@ -1,9 +1,9 @@
-#include "web/program_file.h"
+#include "core/external/program_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "base/paths.h"
+#include "core/base/paths.h"
 
 namespace rummix::web {
 

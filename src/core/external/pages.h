@@ -4,7 +4,7 @@
 // beside the program, since there is no web site to send the user to.
 #include <string>
 
-#include "config/settings.h"
+#include "core/config/settings.h"
 
 namespace rummix::web {
 

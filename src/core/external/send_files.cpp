@@ -1,10 +1,10 @@
-#include "web/send_files.h"
+#include "core/external/send_files.h"
 
 #include <sys/stat.h>
 
-#include "base/file_write.h"
-#include "base/paths.h"
-#include "base/text.h"
+#include "core/base/file_write.h"
+#include "core/base/paths.h"
+#include "core/base/text.h"
 
 namespace rummix::web {
 

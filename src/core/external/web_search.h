@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "core/config/settings.h"
 
 namespace rummix::web {
 

@@ -1,4 +1,4 @@
-#include "web/wait.h"
+#include "core/external/wait.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "web/links.h"
+#include "core/external/links.h"
 
 #include <algorithm>
 
-#include "base/text.h"
+#include "core/base/text.h"
 
 namespace rummix::web {
 
