@@ -35,21 +35,20 @@ struct Rng {
 
 // Words that hold none of the search terms, whatever their letter case.
 const char* const kWords[] = {
-    "alpha",   "bravo",  "charlie", "delta",   "echo",    "foxtrot", "golf",    "hotel",  "india",
-    "juliet",  "kilo",   "lima",    "mike",    "november", "oscar",  "papa",    "quebec", "romeo",
-    "sierra",  "tango",  "uniform", "victor",  "whiskey", "xray",    "yankee",  "zulu",   "amber",
-    "basalt",  "cobalt", "dune",    "ember",   "fjord",   "granite", "harbor",  "island", "jasper",
-    "kelp",    "lagoon", "meadow",  "nectar",  "orchard", "pebble",  "quartz",  "river",  "saddle",
-    "thicket", "umber",  "valley",  "willow",  "yarrow",  "zephyr",  "the",     "of",     "and",
-    "to",      "in",     "was",     "for",     "on",      "with",    "as",      "by",     "at",
-    "from",    "his",    "her",     "they",    "we",      "you",     "not",     "but",    "all",
-    "when",    "there",  "would",   "so",      "up",      "out",     "if",      "about",  "who",
-    "get",     "which",  "go",      "me",      "make",    "can",     "like",    "time",   "no",
-    "just",    "him",    "know",    "take",    "people",  "into",    "year",    "your",   "good",
-    "some",    "could",  "them",    "see",     "other",   "than",    "then",    "now",    "look",
-    "only",    "come",   "its",     "over",    "think",   "also",    "back",    "after",  "use",
-    "two",     "how",    "our",     "work",    "first",   "well",    "way",     "even",   "new",
-    "want",    "because", "any",    "these",   "give",    "day",     "most",    "us",     "is"};
+    "alpha",   "bravo",  "charlie", "delta",    "echo",   "foxtrot", "golf",   "hotel",   "india",  "juliet",
+    "kilo",    "lima",   "mike",    "november", "oscar",  "papa",    "quebec", "romeo",   "sierra", "tango",
+    "uniform", "victor", "whiskey", "xray",     "yankee", "zulu",    "amber",  "basalt",  "cobalt", "dune",
+    "ember",   "fjord",  "granite", "harbor",   "island", "jasper",  "kelp",   "lagoon",  "meadow", "nectar",
+    "orchard", "pebble", "quartz",  "river",    "saddle", "thicket", "umber",  "valley",  "willow", "yarrow",
+    "zephyr",  "the",    "of",      "and",      "to",     "in",      "was",    "for",     "on",     "with",
+    "as",      "by",     "at",      "from",     "his",    "her",     "they",   "we",      "you",    "not",
+    "but",     "all",    "when",    "there",    "would",  "so",      "up",     "out",     "if",     "about",
+    "who",     "get",    "which",   "go",       "me",     "make",    "can",    "like",    "time",   "no",
+    "just",    "him",    "know",    "take",     "people", "into",    "year",   "your",    "good",   "some",
+    "could",   "them",   "see",     "other",    "than",   "then",    "now",    "look",    "only",   "come",
+    "its",     "over",   "think",   "also",     "back",   "after",   "use",    "two",     "how",    "our",
+    "work",    "first",  "well",    "way",      "even",   "new",     "want",   "because", "any",    "these",
+    "give",    "day",    "most",    "us",       "is"};
 constexpr std::uint32_t kWordCount = sizeof kWords / sizeof kWords[0];
 
 const char* const kRare[] = {"Zanzibar", "ZANZIBAR", "zanzibar"};
@@ -111,9 +110,9 @@ void gen_log(Out& out, Rng& r, std::uint64_t target) {
         std::string& s = out.line();
         t += r.below(3);
         char stamp[64];
-        std::snprintf(stamp, sizeof stamp, "2024-%02u-%02u %02u:%02u:%02u.%03u ", 1 + unsigned(t / 86400 % 12),
-                      1 + unsigned(t / 3600 % 28), unsigned(t / 3600 % 24), unsigned(t / 60 % 60),
-                      unsigned(t % 60), r.below(1000));
+        std::snprintf(stamp, sizeof stamp, "2024-%02u-%02u %02u:%02u:%02u.%03u ",
+                      1 + unsigned(t / 86400 % 12), 1 + unsigned(t / 3600 % 28), unsigned(t / 3600 % 24),
+                      unsigned(t / 60 % 60), unsigned(t % 60), r.below(1000));
         s += stamp;
         s += r.one_in(12) ? (r.one_in(2) ? "ERROR" : "Error") : kLevels[r.below(5)];
         s += " [worker-";
@@ -219,9 +218,12 @@ int main(int argc, char** argv) {
     const std::uint64_t target = std::strtoull(argv[2], nullptr, 10) << 20;
     Rng r{0x5EED0000u + kind.size()};
     Out out(argv[3]);
-    if (kind == "log") gen_log(out, r, target);
-    else if (kind == "prose") gen_prose(out, r, target);
-    else if (kind == "csv") gen_csv(out, r, target);
+    if (kind == "log")
+        gen_log(out, r, target);
+    else if (kind == "prose")
+        gen_prose(out, r, target);
+    else if (kind == "csv")
+        gen_csv(out, r, target);
     else {
         std::fprintf(stderr, "unknown kind %s\n", kind.c_str());
         return 2;

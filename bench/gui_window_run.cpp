@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
     form.find->setText(QString::fromLocal8Bit(argv[2]));
     auto* marks = new rummix::TermHighlighter(form.pad);
     marks->set_on(!(argc > 4 && std::string(argv[4]) == "off"));
-    QObject::connect(search, &rummix::SearchController::run_started, marks, &rummix::TermHighlighter::take_terms);
+    QObject::connect(search, &rummix::SearchController::run_started, marks,
+                     &rummix::TermHighlighter::take_terms);
 
     QElapsedTimer clock;
     qint64 last_tick = 0, longest_gap = 0;
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
     marks->set_on(on);
 
     std::printf("window_seconds %.3f\nlongest_gap_ms %.1f\nstop_ms %.1f\n", best, longest_gap / 1e6, stop_ms);
-    std::printf("full_window_insert_ms %.1f\nmarks_off_ms %.1f\nmarks_on_ms %.1f\n", insert_ms, off_ms, on_ms);
+    std::printf("full_window_insert_ms %.1f\nmarks_off_ms %.1f\nmarks_on_ms %.1f\n", insert_ms, off_ms,
+                on_ms);
     return 0;
 }

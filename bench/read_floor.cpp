@@ -18,7 +18,8 @@ __attribute__((target("avx2"))) static unsigned long long count_ends(const unsig
     long i = 0;
     for (; i + 32 <= n; i += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-        count += static_cast<unsigned>(__builtin_popcount(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lf)))));
+        count += static_cast<unsigned>(
+            __builtin_popcount(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lf)))));
     }
     for (; i < n; ++i) count += p[i] == '\n';
     return count;

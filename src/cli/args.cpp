@@ -30,10 +30,14 @@ bool parse_spacing(const std::string& text, int& value, std::string& error) {
 }
 
 bool parse_mode(const std::string& text, search::Mode& mode) {
-    if (text == "text") mode = search::Mode::Text;
-    else if (text == "sentence") mode = search::Mode::Sentence;
-    else if (text == "csv") mode = search::Mode::Csv;
-    else return false;
+    if (text == "text")
+        mode = search::Mode::Text;
+    else if (text == "sentence")
+        mode = search::Mode::Sentence;
+    else if (text == "csv")
+        mode = search::Mode::Csv;
+    else
+        return false;
     return true;
 }
 
@@ -49,12 +53,18 @@ bool parse_endings(const std::string& text, search::SentenceEndings& e, std::str
         std::size_t comma = text.find(',', start);
         if (comma == std::string::npos) comma = text.size();
         const std::string name = text.substr(start, comma - start);
-        if (name == "period") chosen.period = true;
-        else if (name == "period-quote") chosen.period_quote = true;
-        else if (name == "question") chosen.question = true;
-        else if (name == "question-quote") chosen.question_quote = true;
-        else if (name == "exclamation-quote") chosen.exclamation_quote = true;
-        else if (name == "exclamation") chosen.exclamation = true;
+        if (name == "period")
+            chosen.period = true;
+        else if (name == "period-quote")
+            chosen.period_quote = true;
+        else if (name == "question")
+            chosen.question = true;
+        else if (name == "question-quote")
+            chosen.question_quote = true;
+        else if (name == "exclamation-quote")
+            chosen.exclamation_quote = true;
+        else if (name == "exclamation")
+            chosen.exclamation = true;
         else if (!name.empty()) {
             error = "--endings: unknown ending '" + name +
                     "' (choose from period, period-quote, question, question-quote, "
@@ -71,9 +81,9 @@ bool parse_endings(const std::string& text, search::SentenceEndings& e, std::str
 
 ParseOutcome parse_args(const std::vector<std::string>& argv) {
     FindArgs a;
-    bool search_options = false;   // any option that only a search uses
-    bool have_find = false, have_not = false, have_results = false, have_mode = false,
-         have_spacing = false, have_endings = false, have_config = false;
+    bool search_options = false;  // any option that only a search uses
+    bool have_find = false, have_not = false, have_results = false, have_mode = false, have_spacing = false,
+         have_endings = false, have_config = false;
     std::vector<std::string> positional;
     auto fail = [](std::string message) { return ParseOutcome{std::nullopt, std::move(message)}; };
 
@@ -111,9 +121,12 @@ ParseOutcome parse_args(const std::vector<std::string>& argv) {
         if (!is_flag && !takes_value) return fail("unknown option '" + name + "'");
         if (is_flag) {
             if (inline_value) return fail("option '" + name + "' takes no value");
-            if (name == "--count") a.count = true;
-            else if (name == "--raw") a.raw = true;
-            else a.quiet = true;
+            if (name == "--count")
+                a.count = true;
+            else if (name == "--raw")
+                a.raw = true;
+            else
+                a.quiet = true;
             if (name == "--count" || name == "--raw") search_options = true;
             continue;
         }
@@ -166,8 +179,7 @@ ParseOutcome parse_args(const std::vector<std::string>& argv) {
     }
 
     if (have_config) {
-        if (search_options || !positional.empty())
-            return fail("--show-config takes no other arguments");
+        if (search_options || !positional.empty()) return fail("--show-config takes no other arguments");
         if (a.config_file.empty()) return fail("--show-config: empty file name");
         a.action = FindArgs::Action::ShowConfig;
         return {a, {}};

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/search/sentence.h"
 #include "core/search/search_run.h"
+#include "core/search/sentence.h"
 
 namespace rummix::cli {
 
@@ -14,16 +14,16 @@ struct FindArgs {
     Action action = Action::Search;
 
     search::Terms terms;
-    int and_terms = 0;             // how many --and were given (at most two)
-    std::string results_file;      // "" for none
+    int and_terms = 0;         // how many --and were given (at most two)
+    std::string results_file;  // "" for none
     bool count = false;
     bool quiet = false;
-    bool raw = false;              // --raw: the source's bytes as they are
+    bool raw = false;  // --raw: the source's bytes as they are
     search::Mode mode = search::Mode::Text;
-    int csv_spacing = 5;           // 16-bit; 0 stands for the default 5
-    search::SentenceEndings endings;       // all on unless --endings names a subset
+    int csv_spacing = 5;              // 16-bit; 0 stands for the default 5
+    search::SentenceEndings endings;  // all on unless --endings names a subset
     std::string source;
-    std::string config_file;       // --show-config
+    std::string config_file;  // --show-config
 };
 
 // Either the parsed arguments or a usage error (one line, without the

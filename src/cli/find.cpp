@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "cli/args.h"
+#include "cli/show_config.h"
 #include "core/base/paths.h"
 #include "core/search/decode.h"
 #include "core/search/processing_options.h"
 #include "core/search/search_run.h"
-#include "cli/show_config.h"
 
 namespace rummix::cli {
 
@@ -84,8 +84,10 @@ public:
 
     void measuring(bool begins) override {
         if (!progress_) return;
-        if (begins) show_progress("Measuring CSV records for formatting.");
-        else clear_progress();
+        if (begins)
+            show_progress("Measuring CSV records for formatting.");
+        else
+            clear_progress();
     }
 
     // Writes out what is gathered and flushes the stream; false once the
@@ -132,8 +134,8 @@ private:
 // the results file itself, otherwise the results file (its work file or the
 // final copy failed).
 const std::string& failed_path(const FindArgs& a, const Error& e) {
-    if (a.results_file.empty() || e.cause == Cause::SourceIsOutput || search::is_damage_description(e.description) ||
-        !File_Exists(source_path(a)))
+    if (a.results_file.empty() || e.cause == Cause::SourceIsOutput ||
+        search::is_damage_description(e.description) || !File_Exists(source_path(a)))
         return a.source;
     return a.results_file;
 }
@@ -174,8 +176,8 @@ int run_search(const FindArgs& a, std::ostream& out, std::ostream& err, bool std
         if (state == search::State::HardError) {
             sink.clear_progress();
             err << kProgram << ": " << a.source
-                << ": a line could not be laid out as columns and is set aside: "
-                << run.hard_error_line() << '\n';
+                << ": a line could not be laid out as columns and is set aside: " << run.hard_error_line()
+                << '\n';
             run.resume_after_hard_error();
             continue;
         }
@@ -193,22 +195,22 @@ int run_search(const FindArgs& a, std::ostream& out, std::ostream& err, bool std
     // The message is run_find's, which checks the output once more at the end.
     if (output_failed || !written) return 2;
     switch (state) {
-    case search::State::Finished: {
-        const search::Status& s = run.status();
-        if (a.count) {
-            out << s.lines_found << '\n';
-            out.flush();
-            if (!sink.ok()) return 2;
+        case search::State::Finished: {
+            const search::Status& s = run.status();
+            if (a.count) {
+                out << s.lines_found << '\n';
+                out.flush();
+                if (!sink.ok()) return 2;
+            }
+            if (!a.quiet) err << search::final_status_text(s) << '\n';
+            return s.lines_found > 0 ? 0 : 1;
         }
-        if (!a.quiet) err << search::final_status_text(s) << '\n';
-        return s.lines_found > 0 ? 0 : 1;
-    }
-    case search::State::Stopped:
-        err << kProgram << ": interrupted\n";
-        return 130;
-    default:
-        err << kProgram << ": " << failed_path(a, run.error()) << ": " << run.error().description << '\n';
-        return 2;
+        case search::State::Stopped:
+            err << kProgram << ": interrupted\n";
+            return 130;
+        default:
+            err << kProgram << ": " << failed_path(a, run.error()) << ": " << run.error().description << '\n';
+            return 2;
     }
 }
 
@@ -226,16 +228,16 @@ int finish_output(std::ostream& out, std::ostream& err, int status) {
 
 int run_action(const FindArgs& a, std::ostream& out, std::ostream& err, bool stderr_is_terminal) {
     switch (a.action) {
-    case FindArgs::Action::Help:
-        out << usage_text();
-        return 0;
-    case FindArgs::Action::Version:
-        out << kProgram << ' ' << kVersion << '\n';
-        return 0;
-    case FindArgs::Action::ShowConfig:
-        return show_config(a.config_file, out, err, a.quiet);
-    case FindArgs::Action::Search:
-        break;
+        case FindArgs::Action::Help:
+            out << usage_text();
+            return 0;
+        case FindArgs::Action::Version:
+            out << kProgram << ' ' << kVersion << '\n';
+            return 0;
+        case FindArgs::Action::ShowConfig:
+            return show_config(a.config_file, out, err, a.quiet);
+        case FindArgs::Action::Search:
+            break;
     }
     return run_search(a, out, err, stderr_is_terminal);
 }

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "cli/find.h"
 #include "core/app/startup.h"
 #include "core/app/state.h"
 #include "core/base/paths.h"
 #include "core/config/loader.h"
 #include "core/config/settings.h"
 #include "core/config/show.h"
-#include "cli/find.h"
 
 extern char** environ;
 
@@ -77,7 +77,8 @@ int show_config(const std::string& config_file, std::ostream& out, std::ostream&
     // A line whose number is out of range is reported and skipped; loading
     // went on, so the settings printed are those in force all the same.
     AppState state;
-    for (const config::LineError& e : outcome.errors) write_lines(err, startup_error_message(e.error, state, e.place()));
+    for (const config::LineError& e : outcome.errors)
+        write_lines(err, startup_error_message(e.error, state, e.place()));
     out << config::show_settings(settings);
     return outcome.errors.empty() && !outcome.long_line ? 0 : 2;
 }

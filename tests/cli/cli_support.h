@@ -76,11 +76,16 @@ inline pid_t start_find(const TempDir& dir, const std::vector<std::string>& args
     posix_spawn_file_actions_init(&actions);
     if (stdin_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stdin_fd, 0);
     switch (to) {
-    case Stdout::File:
-        posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        break;
-    case Stdout::DevFull: posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0); break;
-    case Stdout::Closed: posix_spawn_file_actions_addclose(&actions, 1); break;
+        case Stdout::File:
+            posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0600);
+            break;
+        case Stdout::DevFull:
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+            break;
+        case Stdout::Closed:
+            posix_spawn_file_actions_addclose(&actions, 1);
+            break;
     }
     posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> all{RUMMIX_FIND_EXE};

@@ -15,7 +15,7 @@ TEST(FindArgs, ReadsEveryOptionInBothSpellings) {
     const auto& a = *p.args;
     EXPECT_EQ(a.terms.find, " cat ");  // blanks belong to the term
     EXPECT_EQ(a.terms.and1, "dog");
-    EXPECT_EQ(a.terms.and2, "-x");     // a value is taken as it stands
+    EXPECT_EQ(a.terms.and2, "-x");  // a value is taken as it stands
     EXPECT_EQ(a.terms.not_term, "");
     EXPECT_EQ(a.results_file, "r.rmx");
     EXPECT_TRUE(a.count);
@@ -59,7 +59,8 @@ TEST(FindArgs, UsageErrorsExitTwoWithAClearMessage) {
         {{"a.txt", "--find"}, "rummix-find: option '--find' needs a value\n"},
         {{"--count=yes", "a.txt"}, "rummix-find: option '--count' takes no value\n"},
         {{"--and", "a", "--and", "b", "--and", "c", "f"}, "rummix-find: at most two '--and' terms\n"},
-        {{"--mode", "Sentences", "f"}, "rummix-find: --mode: 'Sentences' is not one of text, sentence, csv\n"},
+        {{"--mode", "Sentences", "f"},
+         "rummix-find: --mode: 'Sentences' is not one of text, sentence, csv\n"},
         {{"--spacing", "abc", "f"}, "rummix-find: --spacing: 'abc' is not a whole number\n"},
         {{"--spacing", "5.5", "f"}, "rummix-find: --spacing: '5.5' is not a whole number\n"},
         {{"--spacing", "", "f"}, "rummix-find: --spacing: '' is not a whole number\n"},

@@ -25,7 +25,8 @@ TEST(FindProcess, OutputIsTheResultsFileByteForByte) {
     EXPECT_EQ(o.status, 0);
     EXPECT_TRUE(o.out == expected) << "stdout differs (" << o.out.size() << " bytes)";
     EXPECT_TRUE(read_file(results) == expected);
-    EXPECT_EQ(o.err.rfind("SEARCH STATUS:     Lines Searched:  60000     %Done: 100    Time: ", 0), 0u) << o.err;
+    EXPECT_EQ(o.err.rfind("SEARCH STATUS:     Lines Searched:  60000     %Done: 100    Time: ", 0), 0u)
+        << o.err;
     EXPECT_NE(o.err.find("    Lines Found:   8572\n"), std::string::npos) << o.err;
 }
 
@@ -40,8 +41,13 @@ TEST(FindProcess, ExitStatusesAndMessages) {
         {{"--quiet", "--find", "two", src}, 0, "two\r\n", ""},
         {{"--quiet", "--find", "three", src}, 1, "", ""},
         {{"--count", "--quiet", "--find", "O", src}, 0, "2\n", ""},
-        {{"--find", "x", d.path("nope.txt")}, 2, "", "rummix-find: " + d.path("nope.txt") + ": File not found\n"},
-        {{"--spacing", "40000", src}, 2, "",
+        {{"--find", "x", d.path("nope.txt")},
+         2,
+         "",
+         "rummix-find: " + d.path("nope.txt") + ": File not found\n"},
+        {{"--spacing", "40000", src},
+         2,
+         "",
          "rummix-find: --spacing: 40000 is outside the range -32768 to 32767\n"
          "Try 'rummix-find --help' for more information.\n"},
         {{"--version"}, 0, "rummix-find 3.19\n", ""},
@@ -91,8 +97,8 @@ TEST(FindProcess, EveryWriteToStandardOutputIsChecked) {
     // A results file is written all the same and holds only the results,
     // even with standard output closed.
     const std::string results = d.path("out.rmx");
-    auto o = find_process(d, {"--quiet", "--find", "alpha", "--results", results, src},
-                          clitest::Stdout::Closed);
+    auto o =
+        find_process(d, {"--quiet", "--find", "alpha", "--results", results, src}, clitest::Stdout::Closed);
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(read_file(results), "alpha\r\n");
 }

@@ -14,8 +14,7 @@ using clitest::TempDir;
 namespace {
 
 // Mixed line ends (CR LF, LF, CR) and no line end after the last line.
-const std::string kMixed =
-    "alpha Cat one\r\nbeta dog\nconcatenate CAT\rgamma cat dog\r\nno final end cat";
+const std::string kMixed = "alpha Cat one\r\nbeta dog\nconcatenate CAT\rgamma cat dog\r\nno final end cat";
 
 std::string final_status(int searched, int found) {
     return "SEARCH STATUS:     Lines Searched:  " + std::to_string(searched) +
@@ -32,8 +31,7 @@ TEST(FindSearch, TextModeResultsStatusAndExitStatus) {
         std::string out;
         int found;
     } cases[] = {
-        {{"--find", "cat"},
-         "alpha Cat one\r\nconcatenate CAT\r\ngamma cat dog\r\nno final end cat\r\n", 4},
+        {{"--find", "cat"}, "alpha Cat one\r\nconcatenate CAT\r\ngamma cat dog\r\nno final end cat\r\n", 4},
         {{"--find", "CAT", "--and", "Dog"}, "gamma cat dog\r\n", 1},
         {{"--find", "cat", "--not", "DOG"}, "alpha Cat one\r\nconcatenate CAT\r\nno final end cat\r\n", 3},
         {{"--not", "cat"}, "beta dog\r\n", 1},
@@ -84,7 +82,7 @@ TEST(FindSearch, ProgressLineOnlyOnATerminal) {
     const auto progress = term.err.find("\rSEARCH STATUS:     Lines Searched:  ");
     EXPECT_NE(progress, std::string::npos) << term.err;
     EXPECT_EQ(term.err.find("Lines Found:"), term.err.rfind("Lines Found:"));  // only in the final line
-    EXPECT_NE(term.err.find("Lines Found:   11\n"), std::string::npos);  // 7, 70..79
+    EXPECT_NE(term.err.find("Lines Found:   11\n"), std::string::npos);        // 7, 70..79
     EXPECT_EQ(term.err.back(), '\n');
 
     auto plain = find({"--find", "line 7", src}, false);
@@ -106,7 +104,8 @@ TEST(FindSearch, ResultsFileReplacedOnlyWhenTheRunEndsNormally) {
 
     auto counted = find({"--count", "--find", "cat", "--results", results, src});
     EXPECT_EQ(counted.out, "4\n");
-    EXPECT_EQ(read_file(results), "alpha Cat one\r\nconcatenate CAT\r\ngamma cat dog\r\nno final end cat\r\n");
+    EXPECT_EQ(read_file(results),
+              "alpha Cat one\r\nconcatenate CAT\r\ngamma cat dog\r\nno final end cat\r\n");
 
     d.write("r.rmx", "old results\r\n");
     const std::string missing = d.path("missing.txt");
@@ -162,12 +161,14 @@ TEST(FindSearch, SentenceMode) {
         std::string out;
     } cases[] = {
         {"cat", "Line = 1\r\nTHE CAT SAT\r\nON THE MAT\r\nALL DAY.\r\n\r\nLine = 7\r\nTRAILING CAT\r\n\r\n"},
-        {"it ran", "Line = 4\r\nA DOG. IT RAN\r\n\r\n"},             // new sentence on an ending line
-        {"far", "Line = 5\r\nFAR?\r\nAWAY.\r\n\r\n"},                 // a question mark ends nothing
-        {"a", "Line = 1\r\nTHE CAT SAT\r\nON THE MAT\r\nALL DAY.\r\n\r\n"
-              "Line = 4\r\nA DOG. IT RAN\r\n\r\nLine = 5\r\nFAR?\r\nAWAY.\r\n\r\nLine = 7\r\nTRAILING CAT\r\n\r\n"},
-        {"trailing", "Line = 7\r\nTRAILING CAT\r\n\r\n"},       // after the last ending: the last record
-        {"mat all", ""},                                            // not across a line break
+        {"it ran", "Line = 4\r\nA DOG. IT RAN\r\n\r\n"},  // new sentence on an ending line
+        {"far", "Line = 5\r\nFAR?\r\nAWAY.\r\n\r\n"},     // a question mark ends nothing
+        {"a",
+         "Line = 1\r\nTHE CAT SAT\r\nON THE MAT\r\nALL DAY.\r\n\r\n"
+         "Line = 4\r\nA DOG. IT RAN\r\n\r\nLine = 5\r\nFAR?\r\nAWAY.\r\n\r\nLine = 7\r\nTRAILING "
+         "CAT\r\n\r\n"},
+        {"trailing", "Line = 7\r\nTRAILING CAT\r\n\r\n"},  // after the last ending: the last record
+        {"mat all", ""},                                   // not across a line break
     };
     for (const auto& c : cases) {
         auto o = find({"--mode", "sentence", "--find", c.find, src});
@@ -181,9 +182,11 @@ TEST(FindSearch, SentenceMode) {
         std::string list;
         std::string out;
     } endings[] = {
-        {"period,period-quote,question,question-quote,exclamation-quote,exclamation", "Line = 1\r\nONE. TWO\r\n\r\n"},
+        {"period,period-quote,question,question-quote,exclamation-quote,exclamation",
+         "Line = 1\r\nONE. TWO\r\n\r\n"},
         {"question", "Line = 1\r\nONE. TWO\r\nTHREE?\r\nFOUR. FIVE?\r\n\r\n"},
-        {"", "Line = 1\r\nONE. TWO\r\nTHREE?\r\nFOUR. FIVE?\r\nSIX.\r\n\r\n"},  // one record, ended by the file's end
+        {"", "Line = 1\r\nONE. TWO\r\nTHREE?\r\nFOUR. FIVE?\r\nSIX.\r\n\r\n"},  // one record, ended by the
+                                                                                // file's end
     };
     for (const auto& e : endings) {
         auto o = find({"--mode", "sentence", "--endings", e.list, "--find", "two", q});
@@ -201,7 +204,8 @@ TEST(FindSearch, SentenceMode) {
 // bytes, Sentence mode its upper case in the line's own encoding.
 TEST(FindSearch, EightBitFileWithUtf8Terms) {
     TempDir d;
-    const std::string src = d.write("old.txt", "Un caf\xE9 noir.\r\nTh\xE9 vert.\r\nCaf\xC3\xA9 cr\xC3\xA8me.\r\n");
+    const std::string src =
+        d.write("old.txt", "Un caf\xE9 noir.\r\nTh\xE9 vert.\r\nCaf\xC3\xA9 cr\xC3\xA8me.\r\n");
     EXPECT_EQ(find({"--find", "CAFÉ", src}).out, "Un caf\xE9 noir.\r\nCaf\xC3\xA9 cr\xC3\xA8me.\r\n");
     EXPECT_EQ(find({"--find", "thé", src}).out, "Th\xE9 vert.\r\n");
     EXPECT_EQ(find({"--mode", "sentence", "--find", "Café", src}).out,
@@ -239,7 +243,8 @@ TEST(FindSearch, CsvModeLaysOutColumnsAndReportsBlankLines) {
     auto neg = find({"--mode", "csv", "--spacing", "-3", src});
     EXPECT_EQ(neg.status, 0);
     EXPECT_EQ(neg.out, "no commas here\r\n");
-    EXPECT_NE(neg.err.find("rummix-find: " + src + ": a line could not be laid out as columns and is set "
+    EXPECT_NE(neg.err.find("rummix-find: " + src +
+                           ": a line could not be laid out as columns and is set "
                            "aside: ab,c,d\n"),
               std::string::npos)
         << neg.err;

@@ -15,9 +15,9 @@ namespace {
 clitest::Outcome shell(const TempDir& d, const std::string& script) {
     const std::string out = d.path("sh.out"), err = d.path("sh.err");
     clitest::Outcome o;
-    const int ws = std::system(("cd '" + d.root + "' && F='" + RUMMIX_FIND_EXE + "'; " + script + " >'" + out +
-                                "' 2>'" + err + "'")
-                                   .c_str());
+    const int ws = std::system(
+        ("cd '" + d.root + "' && F='" + RUMMIX_FIND_EXE + "'; " + script + " >'" + out + "' 2>'" + err + "'")
+            .c_str());
     o.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
     o.out = read_file(out);
     o.err = read_file(err);
@@ -103,8 +103,11 @@ TEST(FindSources, LastSentenceOfAFileIsARecord) {
 TEST(FindSources, CompressedSourcesAndRaw) {
     TempDir d;
     d.write("log.txt", "one error\nfine\ntwo error\n");
-    ASSERT_EQ(std::system(("cd '" + d.root + "' && gzip -c log.txt > log.gz && cp log.gz cut.gz &&"
-                           " printf 'junk' >> cut.gz").c_str()), 0);
+    ASSERT_EQ(std::system(("cd '" + d.root +
+                           "' && gzip -c log.txt > log.gz && cp log.gz cut.gz &&"
+                           " printf 'junk' >> cut.gz")
+                              .c_str()),
+              0);
     const std::string gz = d.path("log.gz");
     auto o = find({"--find", "error", gz});
     EXPECT_EQ(o.status, 0);
@@ -123,6 +126,6 @@ TEST(FindSources, CompressedSourcesAndRaw) {
     EXPECT_EQ(o.out, "one error\r\ntwo error\r\n");
     EXPECT_EQ(read_file(d.path("out.rmx")), o.out);
     const std::size_t gz_size = read_file(gz).size();
-    EXPECT_EQ(o.err, "rummix-find: " + d.path("cut.gz") + ": damaged gzip data at offset " + std::to_string(gz_size) +
-                         "\n");
+    EXPECT_EQ(o.err, "rummix-find: " + d.path("cut.gz") + ": damaged gzip data at offset " +
+                         std::to_string(gz_size) + "\n");
 }

@@ -28,7 +28,8 @@ TEST(CaseTable, SimpleUpperCase) {
         {0x20AC, 0x20AC},    // € has no case
     };
     for (const Case& c : cases)
-        EXPECT_EQ(std::uint32_t(upper_code_point(c.from)), std::uint32_t(c.to)) << std::hex << "U+" << std::uint32_t(c.from);
+        EXPECT_EQ(std::uint32_t(upper_code_point(c.from)), std::uint32_t(c.to))
+            << std::hex << "U+" << std::uint32_t(c.from);
 }
 
 // The lookup is a binary search: the table must be in strictly ascending order

@@ -64,8 +64,9 @@ TEST(ConfigLoader, TableOfTexts) {
              EXPECT_EQ(s.browser_path, "");
              EXPECT_FALSE(o.fatal);
          }},
-        {"last line wins", "T\r\nSEARCHENGINE_YAHOO = FALSE\r\nDEFAULT_FONT = ARIAL\r\nSEARCHENGINE_YAHOO = TRUE\r\n"
-                           "SEARCHENGINE_LYCOS = FALSE\r\nDefault_Font = Times\r\n",
+        {"last line wins",
+         "T\r\nSEARCHENGINE_YAHOO = FALSE\r\nDEFAULT_FONT = ARIAL\r\nSEARCHENGINE_YAHOO = TRUE\r\n"
+         "SEARCHENGINE_LYCOS = FALSE\r\nDefault_Font = Times\r\n",
          [](const Settings& s, const LoadOutcome&) {
              EXPECT_TRUE(s.engines[Yahoo]);
              EXPECT_FALSE(s.engines[Lycos]);
@@ -91,8 +92,7 @@ TEST(ConfigLoader, TableOfTexts) {
              EXPECT_EQ(s.buttons[7].path, "File08");
              EXPECT_EQ(s.buttons[7].help, kUnassignedHelp);
          }},
-        {"status interval: below 50 raised, above 1000 noted",
-         "T\r\nSTATUSBARCHANGESONLINESEQUAL =20\r\n",
+        {"status interval: below 50 raised, above 1000 noted", "T\r\nSTATUSBARCHANGESONLINESEQUAL =20\r\n",
          [](const Settings& s, const LoadOutcome& o) {
              EXPECT_EQ(s.status_interval, 50);
              EXPECT_EQ(o.notes, "");
@@ -301,7 +301,9 @@ TEST(ConfigLoader, SetTempProbesEachDirectory) {
         // The probe makes a file of its own and removes it: a link named
         // trash.txt is not followed, and nothing is left behind.
         work.write("Scratch/victim.txt", "fifteen bytes\r\n");
-        ASSERT_EQ(::symlink((work.root + "/Scratch/victim.txt").c_str(), (work.root + "/Scratch/trash.txt").c_str()), 0);
+        ASSERT_EQ(::symlink((work.root + "/Scratch/victim.txt").c_str(),
+                            (work.root + "/Scratch/trash.txt").c_str()),
+                  0);
         Loaded l("T\r\nSET TEMP = " + good + "\r\n");
         EXPECT_FALSE(l.out.fatal);
         struct stat st;

@@ -13,10 +13,10 @@
 #include <sstream>
 #include <string>
 
+#include "core/base/text.h"
 #include "core/config/loader.h"
 #include "core/config/show.h"
 #include "core/config/writer.h"
-#include "core/base/text.h"
 
 using namespace rummix;
 using namespace rummix::config;
@@ -94,8 +94,8 @@ TEST(ConfigWriter, EveryWriterRoundTrips) {
     };
     for (const auto& l : engine_lines(engines)) lines.push_back(l);
     ASSERT_FALSE(append_config(d.root, lines));
-    auto r = Update_ButtonKeys(d.root, "07", "C:\\Data\\Big File.TXT", "Prices for Spring", "YES",
-                               "Name  Street");
+    auto r =
+        Update_ButtonKeys(d.root, "07", "C:\\Data\\Big File.TXT", "Prices for Spring", "YES", "Name  Street");
     EXPECT_TRUE(r.written);
     EXPECT_FALSE(r.backup_error);
 
@@ -120,7 +120,8 @@ TEST(ConfigWriter, EveryWriterRoundTrips) {
 
     // The flag writers that turn things back on, and a second assignment without a header:
     // the later path wins and the earlier header stays in force.
-    ASSERT_FALSE(append_config(d.root, {do_show_tips_line(), auto_detect_line(false), highlight_terms_line(true)}));
+    ASSERT_FALSE(
+        append_config(d.root, {do_show_tips_line(), auto_detect_line(false), highlight_terms_line(true)}));
     r = Update_ButtonKeys(d.root, "07", "c:\\other.txt", "", "NO", "IGNORED");
     EXPECT_TRUE(r.written);
     Settings again;
@@ -277,20 +278,21 @@ TEST(ConfigShow, OrderAndValues) {
     s.engines[Lycos] = false;
     s.buttons[39].header = " ID";
     std::string text = show_settings(s);
-    EXPECT_TRUE(text.starts_with(
-              "DEFAULT_FONT = COURIER NEW\n"
-              "BACKGROUND_COLOR_CHOICE = 10\n"
-              "DO_SHOWTIPS = FALSE\n"
-              "WEBBROWSER = \n"
-              "SENTENCE MODE FILE EXTENSION = \n"
-              "DEFAULT_FONT_SIZE = 12\n"
-              "EXCEL = \n"))
+    EXPECT_TRUE(
+        text.starts_with("DEFAULT_FONT = COURIER NEW\n"
+                         "BACKGROUND_COLOR_CHOICE = 10\n"
+                         "DO_SHOWTIPS = FALSE\n"
+                         "WEBBROWSER = \n"
+                         "SENTENCE MODE FILE EXTENSION = \n"
+                         "DEFAULT_FONT_SIZE = 12\n"
+                         "EXCEL = \n"))
         << text.substr(0, 200);
-    for (const char* line : {"\nSCREEN_LEFTEDGE = 10\nFILE EXTENSION AUTO DETECT MODE = FALSE\n"
-                             "HIGHLIGHT SEARCH TERMS = TRUE\nSEARCHENGINE_THUNDERSTONE = TRUE\nSEARCHENGINE_LYCOS = FALSE\n",
-                             "\nSEARCHENGINE_WEBCRAWLER = TRUE\nSET TEMP = \nFIND_FILE01 = File01\n",
-                             "\nFIND_FILE40 = File40\nHELP_FILE01_TEXT = This is key",
-                             "\nHEADER_FILE39 = \nHEADER_FILE40 =  ID\n"})
+    for (const char* line :
+         {"\nSCREEN_LEFTEDGE = 10\nFILE EXTENSION AUTO DETECT MODE = FALSE\n"
+          "HIGHLIGHT SEARCH TERMS = TRUE\nSEARCHENGINE_THUNDERSTONE = TRUE\nSEARCHENGINE_LYCOS = FALSE\n",
+          "\nSEARCHENGINE_WEBCRAWLER = TRUE\nSET TEMP = \nFIND_FILE01 = File01\n",
+          "\nFIND_FILE40 = File40\nHELP_FILE01_TEXT = This is key",
+          "\nHEADER_FILE39 = \nHEADER_FILE40 =  ID\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 24 + 3 * 40);
     EXPECT_TRUE(text.ends_with("HEADER_FILE40 =  ID\n"));

@@ -12,10 +12,25 @@ TEST(Display, ScreenPercentFromText) {
         std::string text;
         int percent;  // 0: the Overflow error
     } cases[] = {
-        {"", 50},         {"30", 50},     {"50", 50},        {"75", 75},   {"99", 99},
-        {"100", 99},      {"120", 99},    {"abc", 50},       {"-5", 50},   {"  80 %", 80},
-        {"62.5", 62},     {"63.5", 64},   {"1e9", 0},        {"32767", 99}, {"-32768", 50},
-        {"32768", 0},     {"40000", 0},   {std::string(40, '9'), 0},  {std::string(400, '9'), 0},
+        {"", 50},
+        {"30", 50},
+        {"50", 50},
+        {"75", 75},
+        {"99", 99},
+        {"100", 99},
+        {"120", 99},
+        {"abc", 50},
+        {"-5", 50},
+        {"  80 %", 80},
+        {"62.5", 62},
+        {"63.5", 64},
+        {"1e9", 0},
+        {"32767", 99},
+        {"-32768", 50},
+        {"32768", 0},
+        {"40000", 0},
+        {std::string(40, '9'), 0},
+        {std::string(400, '9'), 0},
     };
     for (const Case& c : cases) {
         const ScreenPercentAnswer a = screen_percent_from_text(c.text);
@@ -49,7 +64,8 @@ TEST(Display, WindowSizeAndFitting) {
 }
 
 TEST(Display, FontPick) {
-    const std::vector<std::string> installed{"Arial", "Arial Black", "Courier New", "Arial Narrow", "DejaVu Sans"};
+    const std::vector<std::string> installed{"Arial", "Arial Black", "Courier New", "Arial Narrow",
+                                             "DejaVu Sans"};
     EXPECT_EQ(pick_font(installed, kFaceWords[0]), "Arial Narrow");
     EXPECT_EQ(pick_font(installed, "courier new"), "Courier New");
     EXPECT_FALSE(pick_font(installed, kFaceWords[2]));
@@ -58,13 +74,14 @@ TEST(Display, FontPick) {
 }
 
 TEST(Display, FacePickFallsBackToInstalledSubstitute) {
-    const std::vector<std::string> debian{"DejaVu Sans", "Liberation Mono", "Liberation Sans", "Liberation Serif"};
+    const std::vector<std::string> debian{"DejaVu Sans", "Liberation Mono", "Liberation Sans",
+                                          "Liberation Serif"};
     const std::vector<std::string> arial_subs{"Arimo", "Liberation Sans", "Albany"};
-    EXPECT_EQ(pick_face(debian, kFaceWords[0], arial_subs), "Liberation Sans");   // first installed one
+    EXPECT_EQ(pick_face(debian, kFaceWords[0], arial_subs), "Liberation Sans");  // first installed one
     EXPECT_EQ(pick_face({"liberation sans"}, kFaceWords[0], arial_subs), "liberation sans");
     EXPECT_EQ(pick_face({"Arial Narrow", "Liberation Sans"}, kFaceWords[0], arial_subs), "Arial Narrow");
-    EXPECT_FALSE(pick_face({"DejaVu Sans"}, kFaceWords[0], arial_subs));         // no substitute installed
-    EXPECT_FALSE(pick_face(debian, kFaceWords[2], {}));                           // none known
+    EXPECT_FALSE(pick_face({"DejaVu Sans"}, kFaceWords[0], arial_subs));  // no substitute installed
+    EXPECT_FALSE(pick_face(debian, kFaceWords[2], {}));                   // none known
 }
 
 TEST(Display, FontSizeLocations) {

@@ -44,7 +44,8 @@ struct TempDir {
     int entries() const {
         int n = 0;
         if (DIR* d = ::opendir(root.c_str())) {
-            while (const dirent* e = ::readdir(d)) n += std::string(e->d_name) != "." && std::string(e->d_name) != "..";
+            while (const dirent* e = ::readdir(d))
+                n += std::string(e->d_name) != "." && std::string(e->d_name) != "..";
             ::closedir(d);
         }
         return n;
@@ -105,8 +106,8 @@ std::string on_small_disk(const std::string& dir, const char* size, const std::f
         fn);
 }
 
-#define CHECK(cond)                                                      \
-    do {                                                                 \
+#define CHECK(cond)                                                                       \
+    do {                                                                                  \
         if (!(cond)) return std::string("line ") + std::to_string(__LINE__) + ": " #cond; \
     } while (0)
 
@@ -118,7 +119,8 @@ struct FifoReader {
         t = std::thread([this, path] {
             const int fd = ::open(path.c_str(), O_RDONLY);
             char buf[256];
-            for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+            for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+                got.append(buf, static_cast<std::size_t>(n));
             ::close(fd);
         });
     }
@@ -131,15 +133,12 @@ struct FifoReader {
 // The three ways a user-named file is written, one text each.
 using Writer = std::function<Error(const TempDir&, const std::string& to, const std::string& text)>;
 const std::pair<const char*, Writer> kWriters[] = {
-    {"replace", [](const TempDir&, const std::string& to, const std::string& text) { return replace_file(to, text); }},
-    {"copy",
-     [](const TempDir& d, const std::string& to, const std::string& text) {
-         return copy_file_replacing(d.write("from.txt", text), to);
-     }},
-    {"move",
-     [](const TempDir& d, const std::string& to, const std::string& text) {
-         return move_file_replacing(d.write(".work.txt", text), to);
-     }},
+    {"replace",
+     [](const TempDir&, const std::string& to, const std::string& text) { return replace_file(to, text); }},
+    {"copy", [](const TempDir& d, const std::string& to,
+                const std::string& text) { return copy_file_replacing(d.write("from.txt", text), to); }},
+    {"move", [](const TempDir& d, const std::string& to,
+                const std::string& text) { return move_file_replacing(d.write(".work.txt", text), to); }},
 };
 
 }  // namespace
@@ -163,7 +162,8 @@ TEST(FileWrite, DevicesAndFifosAreWrittenInPlace) {
         EXPECT_TRUE(S_ISFIFO(lstat_of(d.path("fifo")).st_mode)) << name;
 
         EXPECT_EQ(write(d, d.path("fifo"), "nobody reads").description,
-                  "a FIFO that nobody reads; nothing was written") << name;
+                  "a FIFO that nobody reads; nothing was written")
+            << name;
         EXPECT_TRUE(S_ISFIFO(lstat_of(d.path("fifo")).st_mode)) << name;
 
         ASSERT_EQ(::symlink("/dev/null", d.path("null").c_str()), 0);

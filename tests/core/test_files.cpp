@@ -51,7 +51,9 @@ struct TempDir {
     }
 };
 
-const std::string kOpening(const std::string& path) { return "Opening File=" + path + "  To look for possible Header\r\n"; }
+const std::string kOpening(const std::string& path) {
+    return "Opening File=" + path + "  To look for possible Header\r\n";
+}
 
 }  // namespace
 
@@ -60,7 +62,8 @@ TEST(HeaderProbe, ControlCharacters) {
     EXPECT_FALSE(Has_ControlChars("a\tb\tc\td"));
     EXPECT_TRUE(Has_ControlChars("a\tb\tc\td\x01"));
     EXPECT_TRUE(Has_ControlChars(std::string("\0\0\0\0", 4)));
-    EXPECT_FALSE(Has_ControlChars("\x1f\x1f\x1f \x7f\xc3\xa9"));  // 127 and bytes above it are no control characters
+    EXPECT_FALSE(
+        Has_ControlChars("\x1f\x1f\x1f \x7f\xc3\xa9"));  // 127 and bytes above it are no control characters
 }
 
 TEST(HeaderProbe, FindsTheHeaderLine) {
@@ -86,8 +89,10 @@ TEST(HeaderProbe, FindsTheHeaderLine) {
         {"258 UTF-8 characters are allowed", utf8_258 + "\n", utf8_258, false},
         {"three tabs", "a\tb\tc\td\r\n", "a\tb\tc\td", false},
         {"four tabs", "a\tb\tc\td\te\r\nName,Phone\r\n", "", true},
-        {"fourth control character past 1,100 bytes", "a\tb\tc\t" + std::string(1100, 'x') + "\t\r\nName\r\n", "", true},
-        {"three control characters in a long line", "a\tb\tc\t" + long_line + "\r\nName,Phone\r\n", "", false},
+        {"fourth control character past 1,100 bytes", "a\tb\tc\t" + std::string(1100, 'x') + "\t\r\nName\r\n",
+         "", true},
+        {"three control characters in a long line", "a\tb\tc\t" + long_line + "\r\nName,Phone\r\n", "",
+         false},
         {"21st line of short lines", thirty_short, "l21", false},
         {"LF and CR line ends", "a\nb\rcolumn titles\n", "column titles", false},
         {"lone CR at end of buffer", "ab\rlonger line", "longer line", false},
@@ -98,7 +103,8 @@ TEST(HeaderProbe, FindsTheHeaderLine) {
         const ProbeResult r = Probe_Header(p);
         EXPECT_EQ(r.header, c.header) << c.what;
         EXPECT_TRUE(r.replace_window) << c.what;
-        EXPECT_EQ(r.window_text, kOpening(p) + (c.control_note ? std::string(kControlCharsText) + "\r\n\r\n" : ""))
+        EXPECT_EQ(r.window_text,
+                  kOpening(p) + (c.control_note ? std::string(kControlCharsText) + "\r\n\r\n" : ""))
             << c.what;
     }
 }
@@ -137,7 +143,8 @@ TEST(HeaderProbe, NeverWaitsAndStaysSmall) {
     // Megabytes without a line end: judged on the line's beginning.
     EXPECT_EQ(Probe_Header(d.write("one-line.txt", std::string(3 << 20, 'x'))).header, "");
     // A binary file: the control characters stop it.
-    const ProbeResult bin = Probe_Header(d.write("photo.jpg", std::string("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01", 13)));
+    const ProbeResult bin =
+        Probe_Header(d.write("photo.jpg", std::string("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01", 13)));
     EXPECT_EQ(bin.header, "");
 }
 
@@ -146,9 +153,9 @@ TEST(FileButtons, CaptionsAtAssignmentAndClickTexts) {
         const char* path;
         const char* caption;
     } cases[] = {
-        {"c:\\data\\phone.list.txt", "PHONE"},     // start-up gives PHONE.LIST
+        {"c:\\data\\phone.list.txt", "PHONE"},  // start-up gives PHONE.LIST
         {"c:\\data\\addresses.txt", "ADDRESSES"},
-        {"/home/ann/Notes/readme", "README"},    // no dot: the name is kept (start-up: empty)
+        {"/home/ann/Notes/readme", "README"},  // no dot: the name is kept (start-up: empty)
         {"c:\\data\\", ""},
         {"/home/ann/.profile", ""},
         {"c:\\a\\verylongname.txt", "VERYLONGNA"},
@@ -163,7 +170,8 @@ TEST(FileButtons, CaptionsAtAssignmentAndClickTexts) {
     EXPECT_EQ(click_location(15), "File15 Button_Click ");
     EXPECT_EQ(click_location(40), "File40 Button_Click ");
     EXPECT_EQ(click_error_message(Error::of(53), "File07 Button_Click "),
-              "Error #  53\r\nFile not found\r\nFile07 Button_Click \r\nCheck the setting in  the rummix.ini file.");
+              "Error #  53\r\nFile not found\r\nFile07 Button_Click \r\nCheck the setting in  the rummix.ini "
+              "file.");
 
     EXPECT_EQ(header_to_show("NAME  PHONE"), "NAME  PHONE");
     EXPECT_EQ(header_to_show(" NO HEADER"), "");
@@ -211,8 +219,9 @@ TEST(FileButtons, AssignmentWritesTheConfigurationAndTheRecord) {
     EXPECT_EQ(a.header_bar, std::optional<std::string>("NAME  PHONE"));
     EXPECT_EQ(a.caption, std::optional<std::string>("PHONE"));
     EXPECT_EQ(d.read("rummix.bak"), "RUMMIX settings\r\n");
-    EXPECT_EQ(d.read("RUMMIX.INI"), "RUMMIX settings\r\nFind_File07 =   " + data + " \r\n\r\n" +
-                                        "Help_File07_Text= Phone numbers\r\n\r\nHeader_File07 =NAME  PHONE\r\n\r\n");
+    EXPECT_EQ(d.read("RUMMIX.INI"),
+              "RUMMIX settings\r\nFind_File07 =   " + data + " \r\n\r\n" +
+                  "Help_File07_Text= Phone numbers\r\n\r\nHeader_File07 =NAME  PHONE\r\n\r\n");
     const FileButton& slot = state.settings.buttons[6];
     EXPECT_EQ(slot.path, data);
     EXPECT_EQ(slot.help, "Phone numbers");
@@ -227,7 +236,8 @@ TEST(FileButtons, AssignmentWritesTheConfigurationAndTheRecord) {
     EXPECT_EQ(a.caption, std::optional<std::string>("MISSING"));
     EXPECT_EQ(slot.help, kNoDescription);
     EXPECT_EQ(slot.header, "NAME  PHONE");
-    EXPECT_EQ(d.read("RUMMIX.INI"), before + "Find_File07 = " + d.path("missing.txt") + "\r\n\r\nHelp_File07_Text= \r\n\r\n");
+    EXPECT_EQ(d.read("RUMMIX.INI"),
+              before + "Find_File07 = " + d.path("missing.txt") + "\r\n\r\nHelp_File07_Text= \r\n\r\n");
 
     // A missing file with the header box checked: nothing at all happens.
     const std::string unchanged = d.read("RUMMIX.INI");
@@ -302,8 +312,8 @@ TEST(SourceTarget, FilterEntriesShowEachDescriptionOnce) {
     const auto entries = files::filter_entries(files::kFileFilter);
     std::vector<std::string> descriptions;
     for (const auto& e : entries) descriptions.push_back(e.description);
-    EXPECT_EQ(descriptions, (std::vector<std::string>{"All Files (*.*)", "Text (*.txt)", "Rummix (*.rmx)", "HTM (*.htm)",
-                                                      "Delimited (*.csv)", "Data (*.dat)"}));
+    EXPECT_EQ(descriptions, (std::vector<std::string>{"All Files (*.*)", "Text (*.txt)", "Rummix (*.rmx)",
+                                                      "HTM (*.htm)", "Delimited (*.csv)", "Data (*.dat)"}));
     EXPECT_EQ(entries[0].patterns, std::vector<std::string>{"*"});  // every file, names without "." too
     EXPECT_EQ(entries[1].patterns, std::vector<std::string>{"*.txt"});
 
@@ -356,9 +366,11 @@ TEST(Transfer, RefusesTheSourceFile) {
     ::link(source.c_str(), d.path("hard.txt").c_str());
     ::symlink(source.c_str(), d.path("soft.txt").c_str());
     d.write("other.txt", "other\r\n");
-    for (const std::string& target : {source, d.path("hard.txt"), d.path("soft.txt"), d.root + "/./data.txt"}) {
+    for (const std::string& target :
+         {source, d.path("hard.txt"), d.path("soft.txt"), d.root + "/./data.txt"}) {
         EXPECT_TRUE(target_is_source(source, target)) << target;
-        for (Transfer how : {Transfer::CopyButton, Transfer::CopyMenu, Transfer::AppendButton, Transfer::AppendMenu}) {
+        for (Transfer how :
+             {Transfer::CopyButton, Transfer::CopyMenu, Transfer::AppendButton, Transfer::AppendMenu}) {
             const Error e = transfer_results(how, target, source, "alpha\r\n");
             EXPECT_EQ(e.number, 75) << target;
             EXPECT_EQ(e.description, target + ": input file is also the output");
@@ -378,7 +390,7 @@ TEST(Transfer, RefusesTheSourceFile) {
 TEST(Transfer, WindowBytes) {
     const ParagraphOrigin cafe{"caf\xE9", "\r\n", 1};     // a Windows-1252 line
     const ParagraphOrigin first{"a", "\xE2\x80\xA9", 7};  // a UTF-8 line broken by U+2029 ...
-    const ParagraphOrigin second{"b", "\r\n", 8};          // ... and its second paragraph
+    const ParagraphOrigin second{"b", "\r\n", 8};         // ... and its second paragraph
     const std::string cafe_text = "caf\xC3\xA9";
     struct Case {
         const char* what;
@@ -387,12 +399,15 @@ TEST(Transfer, WindowBytes) {
     } cases[] = {
         {"as found",
          {{cafe_text, &cafe}, {"ok", nullptr}, {"a", &first}, {"b", &second}, {"", nullptr}},
-         "caf\xE9\r\nok\r\na\xE2\x80\xA9" "b\r\n"},
+         "caf\xE9\r\nok\r\na\xE2\x80\xA9"
+         "b\r\n"},
         {"edited line", {{"cafe", &cafe}}, "cafe"},
         {"typed line", {{cafe_text, nullptr}}, cafe_text},
         // A stamp or Enter at the start of a line leaves the origin above it.
         {"stamp above", {{"stamp", &cafe}, {cafe_text, nullptr}}, "stamp\r\ncaf\xE9"},
-        {"lines typed above", {{"", &cafe}, {"typed", nullptr}, {cafe_text, nullptr}}, "\r\ntyped\r\ncaf\xE9"},
+        {"lines typed above",
+         {{"", &cafe}, {"typed", nullptr}, {cafe_text, nullptr}},
+         "\r\ntyped\r\ncaf\xE9"},
         {"carried no further than a shown origin",
          {{"x", &cafe}, {"b", &second}, {cafe_text, nullptr}},
          "x\r\nb\r\n" + cafe_text},
@@ -415,7 +430,8 @@ TEST(Transfer, FailuresLeaveTheTargetWhole) {
 
     EXPECT_EQ(transfer_message(Transfer::CopyButton, Error::of(76)), "Path not found\r\n");
     EXPECT_EQ(transfer_message(Transfer::CopyMenu, Error::of(61)), "Disk full\r\nMenuFileCopy2Traget");
-    EXPECT_EQ(transfer_message(Transfer::AppendMenu, Error::of(70)), "Permission denied\r\nin Module File_Append_Click");
+    EXPECT_EQ(transfer_message(Transfer::AppendMenu, Error::of(70)),
+              "Permission denied\r\nin Module File_Append_Click");
     EXPECT_EQ(transfer_message(Transfer::AppendButton, Error::of(70)),
               "Permission denied\r\n Command8 - Append File Click");
     EXPECT_STREQ(transfer_location(Transfer::CopyButton), " Cpy2Trgt_Click ");

@@ -71,10 +71,10 @@ TEST(HelpTopic, BlocksOfASmallFile) {
         const char* text;
     } cases[] = {
         {"*** PRINT", "*** PRINT\r\nHow to print.\r\n"},
-        {"*** PRINTING", "*** printing\r\nThe PRINT dialog.\r\n"},       // mixed case in the file
+        {"*** PRINTING", "*** printing\r\nThe PRINT dialog.\r\n"},  // mixed case in the file
         {"*** source file", "*** Source File\r\nChoose a file.\r\n\r\n  Then search.\r\n"},
-        {"*** SAME LINE", ""},                                            // marker line holds ">>>"
-        {"*** LAST", "*** LAST\r\nno end marker\r\nto the end\r\n"},      // last block, no ">>>"
+        {"*** SAME LINE", ""},                                        // marker line holds ">>>"
+        {"*** LAST", "*** LAST\r\nno end marker\r\nto the end\r\n"},  // last block, no ">>>"
         {"*** NOT THERE", ""},
     };
     for (const Case& c : cases) {
@@ -103,13 +103,15 @@ TEST(HelpTopic, FailuresAndOddFiles) {
     TempDir d;
     TopicText t = read_help_topic(d.path("missing.txt"), "*** A");
     EXPECT_EQ(t.error.number, 53);
-    EXPECT_EQ(help_failure_message(t.error, "/PROG"),
-              "Missing RUMMIXHP.TXT file in directory /PROG\r\nReplace this file- Extract from  RUMMIX.ZIP file.");
+    EXPECT_EQ(
+        help_failure_message(t.error, "/PROG"),
+        "Missing RUMMIXHP.TXT file in directory /PROG\r\nReplace this file- Extract from  RUMMIX.ZIP file.");
 
     d.write("empty.txt", "");
     t = read_help_topic(d.path("empty.txt"), "*** A");
     EXPECT_EQ(t.error.number, 62);
-    EXPECT_EQ(help_failure_message(t.error, "/PROG"), "Error #  62\r\nInput past end of file\r\nRUMMHELP Load Form ");
+    EXPECT_EQ(help_failure_message(t.error, "/PROG"),
+              "Error #  62\r\nInput past end of file\r\nRUMMHELP Load Form ");
 
     t = read_help_topic(d.root, "*** A");  // a directory
     EXPECT_TRUE(t.error);
@@ -160,16 +162,16 @@ TEST(Tips, ChoiceFromTheCounter) {
         bool found;
     } cases[] = {
         {"3\r\n", nullptr, 3, "three", true},
-        {"6\r\n", nullptr, 1, "one", true},          // past the last: round to tip 1
+        {"6\r\n", nullptr, 1, "one", true},  // past the last: round to tip 1
         {"0\r\n", nullptr, 1, "one", true},
         {"-5", nullptr, 1, "one", true},
         {"abc\r\n", nullptr, 1, "one", true},
         {"", nullptr, 1, "one", true},               // empty counter: tip 1
         {" 2.5\r\n7\r\n", nullptr, 2, "two", true},  // first line only, halves to even
         {"5", nullptr, 5, "five", true},
-        {"2", "", 2, "xxxx", false},                 // empty tips file
-        {"7", "a\r\nb\r\n", 7, "xxxx", false},       // no ENDOFTIPS
-        {"1", "ENDOFTIPS\r\n", 1, "xxxx", false},    // nothing but ENDOFTIPS: no endless round
+        {"2", "", 2, "xxxx", false},               // empty tips file
+        {"7", "a\r\nb\r\n", 7, "xxxx", false},     // no ENDOFTIPS
+        {"1", "ENDOFTIPS\r\n", 1, "xxxx", false},  // nothing but ENDOFTIPS: no endless round
         {"4", "a\rb\nc\r\nEndOfTips and more\r\nd\r\n", 1, "a", true},
         {"2", "a\nb is long", 2, "b is long", true},  // last line without a line end
     };

@@ -141,14 +141,8 @@ TEST(PrintJob, PagesHoldTheirCountOfSourceLines) {
         bool landscape;
         std::vector<std::size_t> per_page;
     } cases[] = {
-        {54, false, {54}},
-        {55, false, {54, 1}},
-        {109, false, {54, 55}},
-        {110, false, {54, 55, 1}},
-        {47, true, {47}},
-        {48, true, {47, 1}},
-        {95, true, {47, 48}},
-        {96, true, {47, 48, 1}},
+        {54, false, {54}}, {55, false, {54, 1}}, {109, false, {54, 55}}, {110, false, {54, 55, 1}},
+        {47, true, {47}},  {48, true, {47, 1}},  {95, true, {47, 48}},   {96, true, {47, 48, 1}},
     };
     for (const Case& c : cases) {
         std::string text = lines_text(c.lines - (c.landscape ? 1 : 0));
@@ -176,13 +170,18 @@ TEST(PrintJob, FilterKeepsLettersOfEveryScriptAndDropsControls) {
         std::string in;
         std::string printed;
     } cases[] = {
-        {"M\xc3\xbcller", "M\xc3\xbcller"},                         // Müller
-        {"\xce\x91\xce\xb8\xce\xae\xce\xbd\xce\xb1 \xe6\x9d\xb1\xe4\xba\xac", "\xce\x91\xce\xb8\xce\xae\xce\xbd\xce\xb1 \xe6\x9d\xb1\xe4\xba\xac"},
-        {"a\x01\x07\x0b\x0c\x1f\x7f" "b", "ab"},                   // C0 controls and DEL
-        {"a\xc2\x85" "b", "ab"},                                    // a C1 control
-        {"tab\there\bx", "tab\there\bx"},                           // tab and backspace stay
-        {"M\xfcller \x80", "M\xc3\xbcller \xe2\x82\xac"},           // not UTF-8: Windows-1252
-        {"\x01\x02", ""},                                           // nothing left: not printed
+        {"M\xc3\xbcller", "M\xc3\xbcller"},  // Müller
+        {"\xce\x91\xce\xb8\xce\xae\xce\xbd\xce\xb1 \xe6\x9d\xb1\xe4\xba\xac",
+         "\xce\x91\xce\xb8\xce\xae\xce\xbd\xce\xb1 \xe6\x9d\xb1\xe4\xba\xac"},
+        {"a\x01\x07\x0b\x0c\x1f\x7f"
+         "b",
+         "ab"},  // C0 controls and DEL
+        {"a\xc2\x85"
+         "b",
+         "ab"},                                            // a C1 control
+        {"tab\there\bx", "tab\there\bx"},                  // tab and backspace stay
+        {"M\xfcller \x80", "M\xc3\xbcller \xe2\x82\xac"},  // not UTF-8: Windows-1252
+        {"\x01\x02", ""},                                  // nothing left: not printed
     };
     for (const Case& c : cases) {
         const Job job = job_of(c.in);
@@ -214,7 +213,12 @@ TEST(PrintJob, FontChoiceKeepsOldFontForShortNamesAndRoundsHalvesToEven) {
         {"Liberation Mono", 11.5, {"Liberation Mono", true, 12, false}},
         {"Mono", 12, old},  // 4 characters
         {"", 12, old},      // a cancelled dialog returns an empty name
-        {"\xc3\x89" "crit", 8, {"\xc3\x89" "crit", true, 8, false}},  // 5 characters, 6 bytes
+        {"\xc3\x89"
+         "crit",
+         8,
+         {"\xc3\x89"
+          "crit",
+          true, 8, false}},  // 5 characters, 6 bytes
     };
     for (const Case& c : cases) {
         const ChosenFont got = font_choice(old, c.name, c.size, true, false);
@@ -228,9 +232,7 @@ TEST(PrintJob, SpoolFileAndFailureMessage) {
     char tmpl[] = "/tmp/rummix-print-XXXXXX";
     const std::string dir = ::mkdtemp(tmpl);
     const std::string path = dir + "/temp.prn";
-    {
-        std::ofstream(path) << "old text that is longer than the new";
-    }
+    { std::ofstream(path) << "old text that is longer than the new"; }
     EXPECT_FALSE(write_spool(path, "a\r\n"));
     std::stringstream got;
     got << std::ifstream(path).rdbuf();

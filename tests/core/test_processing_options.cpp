@@ -12,14 +12,14 @@ TEST(ProcessingOptions, OptionBoxChanges) {
         std::optional<bool> spacing_save, interval_save;
     } cases[] = {
         {"7", 7, true, true},
-        {"0", 0, false, true},             // a spacing of 0 cannot be saved; an interval of 0 can
-        {"", 0, false, true},              // no number reads as 0
+        {"0", 0, false, true},  // a spacing of 0 cannot be saved; an interval of 0 can
+        {"", 0, false, true},   // no number reads as 0
         {"abc", 0, false, true},
-        {"-3", -3, std::nullopt, true},    // a negative spacing leaves its button alone
-        {"2.5", 2, true, true},            // halves round to even
+        {"-3", -3, std::nullopt, true},  // a negative spacing leaves its button alone
+        {"2.5", 2, true, true},          // halves round to even
         {"3.5", 4, true, true},
         {"32767", 32767, true, true},
-        {"32768", std::nullopt, false, false},   // beyond the 16-bit setting: refused
+        {"32768", std::nullopt, false, false},  // beyond the 16-bit setting: refused
         {"-32769", std::nullopt, false, false},
     };
     for (const Case& c : cases) {

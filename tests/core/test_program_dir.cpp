@@ -31,7 +31,9 @@ std::string read(const std::string& path) {
     return s.str();
 }
 
-void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 bool exists(const std::string& path) {
     struct stat st;
@@ -69,17 +71,18 @@ TEST(ProgramDir, ChoiceTable) {
         bool run_has, run_writable, user_exists, user_has;
         C expected;
     } cases[] = {
-        {true, true, false, false, C::Run},    // a writable configuration beside the program
-        {true, true, true, true, C::Run},      // ... wins over the per-user one
-        {false, false, true, true, C::User},   // none beside the program: the per-user one
-        {true, false, true, true, C::User},    // read-only beside the program: the per-user one
-        {true, false, true, false, C::Run},    // read-only, per-user has none: read what there is
-        {true, false, false, false, C::Run},   // read-only, no per-user directory
-        {false, false, true, false, C::User},  // per-user directory without a configuration
-        {false, false, false, false, C::None}, // nowhere at all
+        {true, true, false, false, C::Run},     // a writable configuration beside the program
+        {true, true, true, true, C::Run},       // ... wins over the per-user one
+        {false, false, true, true, C::User},    // none beside the program: the per-user one
+        {true, false, true, true, C::User},     // read-only beside the program: the per-user one
+        {true, false, true, false, C::Run},     // read-only, per-user has none: read what there is
+        {true, false, false, false, C::Run},    // read-only, no per-user directory
+        {false, false, true, false, C::User},   // per-user directory without a configuration
+        {false, false, false, false, C::None},  // nowhere at all
     };
     for (const auto& c : cases)
-        EXPECT_EQ(choose_program_directory({c.run_has, c.run_writable, c.user_exists, c.user_has}), c.expected)
+        EXPECT_EQ(choose_program_directory({c.run_has, c.run_writable, c.user_exists, c.user_has}),
+                  c.expected)
             << c.run_has << c.run_writable << c.user_exists << c.user_has;
 }
 

@@ -39,7 +39,8 @@ TEST(ProgressTexts, PanelsAndStop) {
     // Before the first update the percent and time are empty.
     EXPECT_EQ(search::panel_texts(search::Status{})[1], "%Done: ");
 
-    EXPECT_EQ(search::stop_status_text(search::status_text(s), 13),
-              "SEARCH STATUS:     Lines Searched:  5000000000     %Done: 37    Time: 0.05    Lines Found:   13");
+    EXPECT_EQ(
+        search::stop_status_text(search::status_text(s), 13),
+        "SEARCH STATUS:     Lines Searched:  5000000000     %Done: 37    Time: 0.05    Lines Found:   13");
     EXPECT_EQ(search::stop_status_text("", 0), "    Lines Found:   0");
 }

@@ -41,21 +41,36 @@ TEST(ResultText, Paragraphs) {
         std::string bytes;
         std::vector<Para> paragraphs;
     } cases[] = {
-        {"UTF-8 lines", "ab\r\n\xC3\xA9\r\n", {{"ab", "\r\n", true}, {"\xC3\xA9", "\r\n", true}, {"", "", true}}},
+        {"UTF-8 lines",
+         "ab\r\n\xC3\xA9\r\n",
+         {{"ab", "\r\n", true}, {"\xC3\xA9", "\r\n", true}, {"", "", true}}},
         {"no break at the end", "ab", {{"ab", "", true}}},
         {"empty", "", {{"", "", true}}},
-        {"Windows-1252 line", "caf\xE9\r\nok\r\n", {{"caf\xE9", "\r\n", false}, {"ok", "\r\n", true}, {"", "", true}}},
-        {"bare LF and CR", "a\nb\rc\r\n", {{"a", "\n", false}, {"b", "\r", false}, {"c", "\r\n", false}, {"", "", true}}},
+        {"Windows-1252 line",
+         "caf\xE9\r\nok\r\n",
+         {{"caf\xE9", "\r\n", false}, {"ok", "\r\n", true}, {"", "", true}}},
+        {"bare LF and CR",
+         "a\nb\rc\r\n",
+         {{"a", "\n", false}, {"b", "\r", false}, {"c", "\r\n", false}, {"", "", true}}},
         // U+2029 and the frame marks break a UTF-8 line; U+2028 does not.
         {"paragraph separator",
-         "a\xE2\x80\xA9" "b\r\nc\r\n",
+         "a\xE2\x80\xA9"
+         "b\r\nc\r\n",
          {{"a", "\xE2\x80\xA9", false}, {"b", "\r\n", false}, {"c", "\r\n", true}, {"", "", true}}},
         {"frame marks",
          "\xEF\xB7\x90\xEF\xB7\x91x",
          {{"", "\xEF\xB7\x90", false}, {"", "\xEF\xB7\x91", false}, {"x", "", false}}},
-        {"line separator", "a\xE2\x80\xA8" "b\r\n", {{"a\xE2\x80\xA8" "b", "\r\n", true}, {"", "", true}}},
+        {"line separator",
+         "a\xE2\x80\xA8"
+         "b\r\n",
+         {{"a\xE2\x80\xA8"
+           "b",
+           "\r\n", true},
+          {"", "", true}}},
         // In a Windows-1252 line the same bytes are three characters.
-        {"no break in a 1252 line", "\xE9\xE2\x80\xA9\r\n", {{"\xE9\xE2\x80\xA9", "\r\n", false}, {"", "", true}}},
+        {"no break in a 1252 line",
+         "\xE9\xE2\x80\xA9\r\n",
+         {{"\xE9\xE2\x80\xA9", "\r\n", false}, {"", "", true}}},
     };
     for (const Case& c : cases) {
         const auto got = rummix::result_paragraphs(c.bytes);

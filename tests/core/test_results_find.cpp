@@ -104,11 +104,11 @@ TEST(ResultsWindowCap, LengthAndFittingPrefix) {
         std::size_t fits;
     } cases[] = {
         {0, 0, u"abc", 3},
-        {kWindowCapacity, 0, u"x", 0},                 // full: nothing more
-        {kWindowCapacity, 2, u"xyz", 2},               // the selection makes room
-        {kWindowCapacity - 1, 0, u"\nx", 0},           // a line break needs two
+        {kWindowCapacity, 0, u"x", 0},        // full: nothing more
+        {kWindowCapacity, 2, u"xyz", 2},      // the selection makes room
+        {kWindowCapacity - 1, 0, u"\nx", 0},  // a line break needs two
         {kWindowCapacity - 2, 0, u"a\nb", 1},
-        {kWindowCapacity - 1, 0, u"\U00010428z", 2},   // a pair is one character, never split
+        {kWindowCapacity - 1, 0, u"\U00010428z", 2},  // a pair is one character, never split
         {kWindowCapacity - 3, 0, u"ab\U00010428", 4},
     };
     for (const Case& c : cases) EXPECT_EQ(fitting_prefix(c.held, c.replaced, c.insert), c.fits) << c.held;

@@ -34,8 +34,8 @@ struct Outcome {
     std::string last_percent;
 };
 
-Outcome search_file(const TempDir& d, const std::string& source, Mode mode, std::size_t buffer, bool raw = false,
-               const std::string& find = "error") {
+Outcome search_file(const TempDir& d, const std::string& source, Mode mode, std::size_t buffer,
+                    bool raw = false, const std::string& find = "error") {
     Options o;
     o.source = d.path(source);
     o.work_file = d.path("temp.bak");
@@ -80,19 +80,20 @@ TEST(SearchDecode, EveryFormReadsAsItsText) {
     d.write("half1", text.substr(0, text.size() / 2));
     d.write("half2", text.substr(text.size() / 2));
     d.write("bom8.txt", "\xEF\xBB\xBF" + text);
-    sh(d, "gzip -c plain.txt > one.gz && gzip -c half1 > many.gz && gzip -1c half2 >> many.gz"
-          " && bzip2 -c half1 > many.bz2 && bzip2 -c half2 >> many.bz2"
-          " && xz -c half1 > many.xz && xz -c half2 >> many.xz"
-          " && zstd -q -c half1 > many.zst && zstd -q -c half2 >> many.zst"
-          " && printf '\\377\\376' > le.txt && iconv -f UTF-8 -t UTF-16LE plain.txt >> le.txt"
-          " && printf '\\376\\377' > be.txt && iconv -f UTF-8 -t UTF-16BE plain.txt >> be.txt"
-          " && gzip -c le.txt > le.gz");
+    sh(d,
+       "gzip -c plain.txt > one.gz && gzip -c half1 > many.gz && gzip -1c half2 >> many.gz"
+       " && bzip2 -c half1 > many.bz2 && bzip2 -c half2 >> many.bz2"
+       " && xz -c half1 > many.xz && xz -c half2 >> many.xz"
+       " && zstd -q -c half1 > many.zst && zstd -q -c half2 >> many.zst"
+       " && printf '\\377\\376' > le.txt && iconv -f UTF-8 -t UTF-16LE plain.txt >> le.txt"
+       " && printf '\\376\\377' > be.txt && iconv -f UTF-8 -t UTF-16BE plain.txt >> be.txt"
+       " && gzip -c le.txt > le.gz");
     struct Case {
         const char* file;
         std::vector<std::string> read_as;
     } cases[] = {
-        {"one.gz", {"gzip"}},   {"many.gz", {"gzip"}},        {"many.bz2", {"bzip2"}},
-        {"many.xz", {"xz"}},    {"many.zst", {"zstd"}},       {"le.txt", {"UTF-16LE"}},
+        {"one.gz", {"gzip"}},     {"many.gz", {"gzip"}},         {"many.bz2", {"bzip2"}},
+        {"many.xz", {"xz"}},      {"many.zst", {"zstd"}},        {"le.txt", {"UTF-16LE"}},
         {"be.txt", {"UTF-16BE"}}, {"le.gz", {"gzip, UTF-16LE"}}, {"bom8.txt", {}},
     };
     for (Mode mode : {Mode::Text, Mode::Sentence, Mode::Csv})
@@ -101,7 +102,8 @@ TEST(SearchDecode, EveryFormReadsAsItsText) {
             ASSERT_EQ(plain.state, State::Finished);
             ASSERT_GT(plain.found, 3);
             for (const Case& c : cases) {
-                SCOPED_TRACE(::testing::Message() << c.file << " mode " << static_cast<int>(mode) << " buffer " << buffer);
+                SCOPED_TRACE(::testing::Message()
+                             << c.file << " mode " << static_cast<int>(mode) << " buffer " << buffer);
                 const Outcome o = search_file(d, c.file, mode, buffer);
                 EXPECT_EQ(o.state, State::Finished) << "error: " << o.error;
                 EXPECT_EQ(o.results, plain.results);
@@ -130,25 +132,29 @@ TEST(SearchDecode, EveryFormReadsAsItsText) {
 TEST(SearchDecode, DamagedAndOddInputs) {
     TempDir d;
     std::string text;
-    for (int i = 0; i < 100000; ++i) text += "row " + std::to_string(i) + (i % 100 == 0 ? " error\n" : " fine\n");
+    for (int i = 0; i < 100000; ++i)
+        text += "row " + std::to_string(i) + (i % 100 == 0 ? " error\n" : " fine\n");
     d.write("plain.txt", text);
-    sh(d, "gzip -c plain.txt > a.gz && bzip2 -1c plain.txt > a.bz2 && xz -c plain.txt > a.xz && zstd -q -c plain.txt > a.zst"
-          " && for f in gz bz2 xz zst; do s=$(stat -c %s a.$f); head -c $((s / 2)) a.$f > cut.$f;"
-          " cp a.$f bad.$f; printf 'XXXXXXXXXXXXXXXX' | dd of=bad.$f bs=1 seek=$((s / 2)) conv=notrunc status=none; done"
-          " && cp a.gz tail.gz && printf 'garbage after the member' >> tail.gz && : > empty.gz"
-          " && for i in $(seq 300); do echo \"line $i error\" | bzip2 -c; done > streams.bz2"
-          " && printf '\\377\\376a\\000b\\000\\n\\000c\\000\\075\\330\\n' > odd.txt"
-          " && printf '\\377\\376' > bom16.txt && printf '\\357\\273\\277' > bom8.txt");
+    sh(d,
+       "gzip -c plain.txt > a.gz && bzip2 -1c plain.txt > a.bz2 && xz -c plain.txt > a.xz && zstd -q -c "
+       "plain.txt > a.zst"
+       " && for f in gz bz2 xz zst; do s=$(stat -c %s a.$f); head -c $((s / 2)) a.$f > cut.$f;"
+       " cp a.$f bad.$f; printf 'XXXXXXXXXXXXXXXX' | dd of=bad.$f bs=1 seek=$((s / 2)) conv=notrunc "
+       "status=none; done"
+       " && cp a.gz tail.gz && printf 'garbage after the member' >> tail.gz && : > empty.gz"
+       " && for i in $(seq 300); do echo \"line $i error\" | bzip2 -c; done > streams.bz2"
+       " && printf '\\377\\376a\\000b\\000\\n\\000c\\000\\075\\330\\n' > odd.txt"
+       " && printf '\\377\\376' > bom16.txt && printf '\\357\\273\\277' > bom8.txt");
     const std::uint64_t gz_size = read_file(d.path("a.gz")).size();
     struct Damaged {
         const char* file;
         const char* form;
-        bool before_found;  // some results come before the damage
+        bool before_found;     // some results come before the damage
         std::uint64_t at = 0;  // the offset, when it is known exactly
     } damaged[] = {
-        {"cut.gz", "gzip", true},  {"cut.bz2", "bzip2", true}, {"cut.xz", "xz", true}, {"cut.zst", "zstd", true},
-        {"bad.gz", "gzip", true},  {"bad.bz2", "bzip2", true}, {"bad.xz", "xz", true}, {"bad.zst", "zstd", true},
-        {"tail.gz", "gzip", true, gz_size},
+        {"cut.gz", "gzip", true},  {"cut.bz2", "bzip2", true}, {"cut.xz", "xz", true},
+        {"cut.zst", "zstd", true}, {"bad.gz", "gzip", true},   {"bad.bz2", "bzip2", true},
+        {"bad.xz", "xz", true},    {"bad.zst", "zstd", true},  {"tail.gz", "gzip", true, gz_size},
     };
     for (const Damaged& c : damaged)
         for (std::size_t buffer : {std::size_t{61}, std::size_t{1} << 20}) {
@@ -186,8 +192,9 @@ TEST(SearchDecode, DamagedAndOddInputs) {
 // in bounded memory, and STOP ends it at once.
 TEST(SearchDecode, BombStreamsAndStops) {
     TempDir d;
-    sh(d, "head -c 134217728 /dev/zero | tr '\\0' 'a' | zstd -q -c > one.zst"
-          " && for i in $(seq 80); do cat one.zst; done > bomb.zst");
+    sh(d,
+       "head -c 134217728 /dev/zero | tr '\\0' 'a' | zstd -q -c > one.zst"
+       " && for i in $(seq 80); do cat one.zst; done > bomb.zst");
     const auto rss_kib = [] {
         std::ifstream in("/proc/self/status");
         std::string key;
@@ -203,7 +210,8 @@ TEST(SearchDecode, BombStreamsAndStops) {
     SearchRun run(o, sink);
     const long before = rss_kib();
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
-    while (std::chrono::steady_clock::now() < until) ASSERT_EQ(run.step(std::chrono::milliseconds(20)), State::Running);
+    while (std::chrono::steady_clock::now() < until)
+        ASSERT_EQ(run.step(std::chrono::milliseconds(20)), State::Running);
     EXPECT_LT(rss_kib() - before, 64 * 1024);
     const auto stop_at = std::chrono::steady_clock::now();
     run.stop();

@@ -31,14 +31,14 @@ TEST(SearchMatch, Table) {
         {{"café", "", "", ""}, "CAFÉ au lait", true},
         {{"É", "", "", ""}, "élan", true},
         {{"σοφία", "", "", ""}, "ΣΟΦΊΑ", true},
-        {{"is", "", "", ""}, "\xC4\xB1s", true},    // dotless i upper-cases to I
-        {{"*", "", "", ""}, "no star", false},      // no wildcards
+        {{"is", "", "", ""}, "\xC4\xB1s", true},  // dotless i upper-cases to I
+        {{"*", "", "", ""}, "no star", false},    // no wildcards
     };
     for (const Case& c : cases) {
         Matcher m(c.terms);
-        EXPECT_EQ(m.test(c.record), c.match) << "find='" << c.terms.find << "' and='" << c.terms.and1 << "' and2='"
-                                             << c.terms.and2 << "' not='" << c.terms.not_term << "' record='"
-                                             << c.record << "'";
+        EXPECT_EQ(m.test(c.record), c.match)
+            << "find='" << c.terms.find << "' and='" << c.terms.and1 << "' and2='" << c.terms.and2
+            << "' not='" << c.terms.not_term << "' record='" << c.record << "'";
     }
 }
 
@@ -54,9 +54,17 @@ TEST(SearchMatch, EightBitAndUtf8RecordsAlike) {
     } words[] = {
         {"un café noir", "un caf\xE9 noir", {"café", "CAFÉ", "Café"}, "cafe"},
         {"en ÉTÉ", "en \xC9T\xC9", {"été", "ÉTÉ", "éTé"}, "ete"},
-        {"une idée naïve", "une id\xE9" "e na\xEFve", {"naïve", "NAÏVE", "NaÏve"}, "naive"},
+        {"une idée naïve",
+         "une id\xE9"
+         "e na\xEFve",
+         {"naïve", "NAÏVE", "NaÏve"},
+         "naive"},
         {"Herr Müller", "Herr M\xFCller", {"müller", "MÜLLER", "Müller"}, "muller"},
-        {"die Straße", "die Stra\xDF" "e", {"straße", "STRAßE", "Straße"}, "strasse"},  // ß has no simple upper case
+        {"die Straße",
+         "die Stra\xDF"
+         "e",
+         {"straße", "STRAßE", "Straße"},
+         "strasse"},  // ß has no simple upper case
         {"œuvre, Ÿ", "\x9Cuvre, \xFF", {"ŒUVRE, ÿ", "œuvre, Ÿ", "Œuvre, ÿ"}, "oeuvre"},
     };
     for (const Word& w : words) {
@@ -86,8 +94,15 @@ TEST(SearchMatch, EightBitEdgeCases) {
         {"été", "caf\xE9 et \xC3\xA9t\xC3\xA9", false},
         {"Ã©TÃ©", "caf\xE9 et \xC3\xA9t\xC3\xA9", true},
         // Undefined bytes stand for themselves (control characters); the letters around them count.
-        {"ab", "a\x81" "b", false},
-        {"a\xC2\x81" "b", "A\x81" "B", true},
+        {"ab",
+         "a\x81"
+         "b",
+         false},
+        {"a\xC2\x81"
+         "b",
+         "A\x81"
+         "B",
+         true},
         {"caf\xC3\xA9", "\x8D\x8F\x90\x9D caf\xE9", true},
         // NUL bytes are characters like any other.
         {"CAFÉ", std::string("x\0caf\xE9", 6), true},
@@ -132,7 +147,7 @@ TEST(SearchMatch, UpperCaseLineByLine) {
     EXPECT_EQ(to_upper("été\r\n\xE9t\xE9\ré\n"), "ÉTÉ\r\n\xC9T\xC9\rÉ\n");
     EXPECT_EQ(match_text("été\r\n\xE9t\xE9 \x80\r\n"), "ÉTÉ\r\nÉTÉ €\r\n");
     EXPECT_EQ(window_chars("é\r\n"), 3);               // code points of valid UTF-8
-    EXPECT_EQ(window_chars("\xE9t\xE9\r\n"), 5);        // bytes otherwise
+    EXPECT_EQ(window_chars("\xE9t\xE9\r\n"), 5);       // bytes otherwise
     EXPECT_EQ(window_chars("é\r\n\xE9t\xE9\r\n"), 8);  // line by line
 
     // Every ASCII byte, at every place of runs long and short that a

@@ -19,7 +19,7 @@ using namespace rummix::search::testing;
 namespace {
 
 struct Outcome {
-    std::vector<State> states;          // every state the caller had to answer, then the end
+    std::vector<State> states;  // every state the caller had to answer, then the end
     std::vector<std::string> results;
     std::vector<std::string> statuses;  // final_status_text of each update
     std::vector<std::int64_t> blanks;
@@ -88,14 +88,17 @@ TEST(ModePaths, SentenceQuickPassageAgreesWithPlainPath) {
     TempDir d;
     // Periods before blanks, line ends and digits, every other ending mark,
     // every line end, empty lines, UTF-8 letters, a dotless i and stray bytes.
-    const char* const pieces[] = {"cat", "Cat", "dog", " ", " ", "word", "x", ". ", ".", "3.5", "? ", "?",
-                                  "! ", "!", ".\"", "?\"", "!\"", "\r\n", "\r\n", "\r", "\n", "\r\n\r\n",
-                                  "\xC3\xA9", "\xC3\x89t\xC3\xA9", "\xC4\xB1s", "is", "\xFF", "zanzibar"};
+    const char* const pieces[] = {"cat",       "Cat", "dog",  " ",        " ",        "word",
+                                  "x",         ". ",  ".",    "3.5",      "? ",       "?",
+                                  "! ",        "!",   ".\"",  "?\"",      "!\"",      "\r\n",
+                                  "\r\n",      "\r",  "\n",   "\r\n\r\n", "\xC3\xA9", "\xC3\x89t\xC3\xA9",
+                                  "\xC4\xB1s", "is",  "\xFF", "zanzibar"};
     const std::string texts[] = {random_text(11, pieces, 6000), random_text(12, pieces, 6000) + "last cat.",
                                  "no ending cat\r\nat all\r\n" + random_text(13, pieces, 300) + "tail cat"};
-    const Terms term_sets[] = {{"cat", "", "", ""},          {"cat", "dog", "", "word"}, {"is", "", "", ""},
-                               {"\xC3\xA9t\xC3\xA9", "", "", ""}, {"", "", "", "cat"},       {"cat dog", "", "", ""},
-                               {"zanzibar", "", "", ""},     {"x", "", "", ""}};
+    const Terms term_sets[] = {{"cat", "", "", ""},      {"cat", "dog", "", "word"},
+                               {"is", "", "", ""},       {"\xC3\xA9t\xC3\xA9", "", "", ""},
+                               {"", "", "", "cat"},      {"cat dog", "", "", ""},
+                               {"zanzibar", "", "", ""}, {"x", "", "", ""}};
     const SentenceEndings ending_sets[] = {{},
                                            endings_with(false, true, true, true, true, true),
                                            endings_with(false, false, false, true, false, false),
@@ -123,22 +126,45 @@ TEST(ModePaths, CsvQuickPassageAgreesWithPlainPath) {
     TempDir d;
     // Short fields so that neighbours joined without a blank (spacing -1) can
     // hold a term that the raw line does not; short lines of every kind.
-    const char* const pieces[] = {"ab", "bc", "ca", "a", "b", "c", ",", ",", ",", ",", " ", "\xC3\xA9", "\xC3\xA9\xC3\xA9",
-                                  "cat", "\xFF", "\"", "\r\n", "\r\n", "\n", "\r", "\r\nab\r\n", "\r\n\xC3\xA9\xC3\xA9\r\n",
-                                  "\r\n\xC3\xA9\xC3\xA9\xC3\xA9\r\n", "\r\n\r\n", "\nx\n", "zanzibar,",
+    const char* const pieces[] = {"ab",
+                                  "bc",
+                                  "ca",
+                                  "a",
+                                  "b",
+                                  "c",
+                                  ",",
+                                  ",",
+                                  ",",
+                                  ",",
+                                  " ",
+                                  "\xC3\xA9",
+                                  "\xC3\xA9\xC3\xA9",
+                                  "cat",
+                                  "\xFF",
+                                  "\"",
+                                  "\r\n",
+                                  "\r\n",
+                                  "\n",
+                                  "\r",
+                                  "\r\nab\r\n",
+                                  "\r\n\xC3\xA9\xC3\xA9\r\n",
+                                  "\r\n\xC3\xA9\xC3\xA9\xC3\xA9\r\n",
+                                  "\r\n\r\n",
+                                  "\nx\n",
+                                  "zanzibar,",
                                   "\r\n\xF0\x9F\x98\x80\xF0\x9F\x98\x80\r\n"};  // 8 bytes, 2 characters
     // "ab" is its column's widest field: with spacing -1 it meets "cd" without a blank.
     const std::string texts[] = {random_text(21, pieces, 6000), random_text(22, pieces, 4000) + "a,bc,ca,t",
                                  "x\r\nab,cd,ef\r\nb,c,d\r\n"};
-    const Terms term_sets[] = {{"bc", "", "", ""},   {"cat", "", "", ""},         {"ab", "ca", "", "c a"},
-                               {"b c", "", "", ""},  {"\xC3\xA9", "", "", ""},    {"a,b", "", "", ""},
-                               {"", "", "", "ab"},   {"zanzibar", "", "", ""},   {"", "", "", ""}};
+    const Terms term_sets[] = {{"bc", "", "", ""},  {"cat", "", "", ""},      {"ab", "ca", "", "c a"},
+                               {"b c", "", "", ""}, {"\xC3\xA9", "", "", ""}, {"a,b", "", "", ""},
+                               {"", "", "", "ab"},  {"zanzibar", "", "", ""}, {"", "", "", ""}};
     for (const std::string& text : texts)
         for (const Terms& t : term_sets)
             for (int spacing : {-3, -1, 0, 1, 5})
                 for (std::size_t buffer : {5, 64, 4096}) {
-                    SCOPED_TRACE(::testing::Message() << "find '" << t.find << "' spacing " << spacing << " buffer "
-                                                      << buffer << " text " << text.size());
+                    SCOPED_TRACE(::testing::Message() << "find '" << t.find << "' spacing " << spacing
+                                                      << " buffer " << buffer << " text " << text.size());
                     LiveOptions live;
                     live.mode = Mode::Csv;
                     live.status_interval = 7;
@@ -179,7 +205,8 @@ TEST(ModePaths, LongStretchesOnEveryScanningCode) {
     for (int level = 0; level < simd::vector_levels(); ++level) {
         simd::LevelGuard at_level(level);
         for (Mode mode : {Mode::Sentence, Mode::Csv}) {
-            SCOPED_TRACE(::testing::Message() << "vector level " << level << " mode " << static_cast<int>(mode));
+            SCOPED_TRACE(::testing::Message()
+                         << "vector level " << level << " mode " << static_cast<int>(mode));
             LiveOptions live;
             live.mode = mode;
             live.status_interval = 50;
@@ -204,7 +231,8 @@ TEST(ModePaths, MeasuringWalkAgreesWithLineByLine) {
     std::string text;
     std::vector<std::string> lines;
     const char* const ends[] = {"\n", "\r\n", "\r"};
-    const char* const shorts[] = {"", "ab", "a,b", "\xC3\xA9\xC3\xA9", "12345678", "123456789", "a,\xC3\xA9,b,c"};
+    const char* const shorts[] = {"",         "ab",        "a,b",           "\xC3\xA9\xC3\xA9",
+                                  "12345678", "123456789", "a,\xC3\xA9,b,c"};
     for (int i = 0; i < 3000; ++i) {
         std::string line;
         if (rng() % 25 == 0) {
@@ -265,7 +293,8 @@ TEST(ModePaths, MeasuringWalkAgreesWithLineByLine) {
 TEST(ModePaths, TinySlicesStillAdvance) {
     TempDir d;
     std::string text = "Zanzibar.\r\n";
-    for (int i = 0; i < 20000; ++i) text += "no ending on this line at all, only words and more words and words here\r\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "no ending on this line at all, only words and more words and words here\r\n";
     Options o;
     o.source = d.write("src.txt", text);
     o.terms.find = "zanzibar";
@@ -284,14 +313,40 @@ TEST(ModePaths, TinySlicesStillAdvance) {
 // letters within the code page.
 TEST(ModePaths, EightBitTextOnEveryPath) {
     TempDir d;
-    const char* const pieces[] = {"caf\xE9", "CAF\xC9", "caf\xC3\xA9", "na\xEFve", "M\xFC" "ller", "Stra\xDF" "e",
-                                  "\xE9t\xE9", "\xC3\xA9t\xC3\xA9", "\xFF", "\x9C", "\x81", "\x8D\x90\x9D", " ",
-                                  " ", ",", ",", "word", "cat", ". ", ".", "\r\n", "\r\n", "\n", "\r",
-                                  "\xB5", "\xF3", "zanzibar"};
+    const char* const pieces[] = {"caf\xE9",
+                                  "CAF\xC9",
+                                  "caf\xC3\xA9",
+                                  "na\xEFve",
+                                  "M\xFC"
+                                  "ller",
+                                  "Stra\xDF"
+                                  "e",
+                                  "\xE9t\xE9",
+                                  "\xC3\xA9t\xC3\xA9",
+                                  "\xFF",
+                                  "\x9C",
+                                  "\x81",
+                                  "\x8D\x90\x9D",
+                                  " ",
+                                  " ",
+                                  ",",
+                                  ",",
+                                  "word",
+                                  "cat",
+                                  ". ",
+                                  ".",
+                                  "\r\n",
+                                  "\r\n",
+                                  "\n",
+                                  "\r",
+                                  "\xB5",
+                                  "\xF3",
+                                  "zanzibar"};
     const std::string nul(1, '\0');
-    const std::string texts[] = {random_text(31, pieces, 5000), random_text(32, pieces, 3000) + nul + "caf\xE9."};
-    const Terms term_sets[] = {{"café", "", "", ""},    {"CAFÉ", "", "", ""},      {"été", "", "", "naïve"},
-                               {"müller", "ÿ", "", ""}, {"σ", "", "", ""},         {"œ", "", "", ""},
+    const std::string texts[] = {random_text(31, pieces, 5000),
+                                 random_text(32, pieces, 3000) + nul + "caf\xE9."};
+    const Terms term_sets[] = {{"café", "", "", ""},    {"CAFÉ", "", "", ""},     {"été", "", "", "naïve"},
+                               {"müller", "ÿ", "", ""}, {"σ", "", "", ""},        {"œ", "", "", ""},
                                {"cat", "", "", "é"},    {"zanzibar", "", "", ""}, {"µ", "", "", ""}};
     for (int level = 0; level < simd::vector_levels(); ++level) {
         simd::LevelGuard at_level(level);
@@ -299,8 +354,9 @@ TEST(ModePaths, EightBitTextOnEveryPath) {
             for (const Terms& t : term_sets)
                 for (Mode mode : {Mode::Text, Mode::Sentence, Mode::Csv})
                     for (std::size_t buffer : {5, 4096}) {
-                        SCOPED_TRACE(::testing::Message() << "level " << level << " find '" << t.find << "' mode "
-                                                          << static_cast<int>(mode) << " buffer " << buffer);
+                        SCOPED_TRACE(::testing::Message()
+                                     << "level " << level << " find '" << t.find << "' mode "
+                                     << static_cast<int>(mode) << " buffer " << buffer);
                         LiveOptions live;
                         live.mode = mode;
                         live.status_interval = 7;
@@ -316,12 +372,16 @@ TEST(ModePaths, EightBitTextOnEveryPath) {
     // What comes out, on a small file.
     LiveOptions sentence;
     sentence.mode = Mode::Sentence;
-    const std::string file = "Un caf\xE9 noir.\r\nUn caf\xC3\xA9 cr\xC3\xA8me.\r\n\xE0 la M\xFC" "ller!\r\nfin.\r\n";
+    const std::string file =
+        "Un caf\xE9 noir.\r\nUn caf\xC3\xA9 cr\xC3\xA8me.\r\n\xE0 la M\xFC"
+        "ller!\r\nfin.\r\n";
     for (bool fast : {true, false}) {
         EXPECT_EQ(run_mode(d, file, {"CAFÉ", "", "", ""}, sentence, 4096, fast).results,
-                  (std::vector<std::string>{"Line = 1\r\nUN CAF\xC9 NOIR.\r\n\r\n", "Line = 2\r\nUN CAFÉ CRÈME.\r\n\r\n"}));
+                  (std::vector<std::string>{"Line = 1\r\nUN CAF\xC9 NOIR.\r\n\r\n",
+                                            "Line = 2\r\nUN CAFÉ CRÈME.\r\n\r\n"}));
         EXPECT_EQ(run_mode(d, file, {"müller", "", "", ""}, sentence, 4096, fast).results,
-                  (std::vector<std::string>{"Line = 3\r\n\xC0 LA M\xDC" "LLER!\r\nFIN.\r\n\r\n"}));
+                  (std::vector<std::string>{"Line = 3\r\n\xC0 LA M\xDC"
+                                            "LLER!\r\nFIN.\r\n\r\n"}));
         EXPECT_EQ(run_mode(d, file, {"Café", "", "", ""}, LiveOptions{}, 4096, fast).results,
                   (std::vector<std::string>{"Un caf\xE9 noir.\r\n", "Un caf\xC3\xA9 cr\xC3\xA8me.\r\n"}));
     }
@@ -334,22 +394,47 @@ TEST(ModePaths, EightBitTextOnEveryPath) {
 // them, 8-bit lines, and lines that end a Sentence record or not.
 TEST(ModePaths, LongRecordsAgreeWithHeldOnes) {
     TempDir d;
-    const char* const pieces[] = {"cat", "Cat", "dog", " ", " ", "word", ". ", ".", "? ", "!\"", "\r\n", "\n",
-                                  "\r", "\xC3\xA9", "\xC3\x89t\xC3\xA9", "stra\xC3\x9F" "e", "\xE9t\xE9",
-                                  "\xFF", "\xF0\x9F\x98\x80", "zanzibar", "\r\n\r\n"};
-    const std::string texts[] = {random_text(41, pieces, 3000),
-                                 random_text(42, pieces, 2000) + "cat without an end",
-                                 std::string(301, 'x') + "cat\xC3\xA9" + std::string(300, 'y') + ".\r\nshort cat.\r\n"};
-    const Terms term_sets[] = {{"cat", "", "", ""},      {"cat", "dog", "", "zanzibar"}, {"\xC3\xA9t\xC3\xA9", "", "", ""},
-                               {"STRASSE", "", "", ""}, {"", "", "", ""},               {"e\r\ncat", "", "", ""},
-                               {"", "", "", "cat"},      {"CAT\xC3\x89", "", "", ""}};
+    const char* const pieces[] = {"cat",
+                                  "Cat",
+                                  "dog",
+                                  " ",
+                                  " ",
+                                  "word",
+                                  ". ",
+                                  ".",
+                                  "? ",
+                                  "!\"",
+                                  "\r\n",
+                                  "\n",
+                                  "\r",
+                                  "\xC3\xA9",
+                                  "\xC3\x89t\xC3\xA9",
+                                  "stra\xC3\x9F"
+                                  "e",
+                                  "\xE9t\xE9",
+                                  "\xFF",
+                                  "\xF0\x9F\x98\x80",
+                                  "zanzibar",
+                                  "\r\n\r\n"};
+    const std::string texts[] = {
+        random_text(41, pieces, 3000), random_text(42, pieces, 2000) + "cat without an end",
+        std::string(301, 'x') + "cat\xC3\xA9" + std::string(300, 'y') + ".\r\nshort cat.\r\n"};
+    const Terms term_sets[] = {{"cat", "", "", ""},
+                               {"cat", "dog", "", "zanzibar"},
+                               {"\xC3\xA9t\xC3\xA9", "", "", ""},
+                               {"STRASSE", "", "", ""},
+                               {"", "", "", ""},
+                               {"e\r\ncat", "", "", ""},
+                               {"", "", "", "cat"},
+                               {"CAT\xC3\x89", "", "", ""}};
     for (const std::string& text : texts)
         for (const Terms& t : term_sets)
             for (Mode mode : {Mode::Text, Mode::Sentence})
                 for (LongResult taken : {LongResult::Pieces, LongResult::Whole})
                     for (std::size_t held : {1, 7, 64}) {
-                        SCOPED_TRACE(::testing::Message() << "find '" << t.find << "' mode " << static_cast<int>(mode)
-                                                          << " held " << held << " taken " << static_cast<int>(taken));
+                        SCOPED_TRACE(::testing::Message()
+                                     << "find '" << t.find << "' mode " << static_cast<int>(mode) << " held "
+                                     << held << " taken " << static_cast<int>(taken));
                         LiveOptions live;
                         live.mode = mode;
                         live.status_interval = 7;
@@ -393,6 +478,7 @@ TEST(ModePaths, LongRecordOutlivesAModeChange) {
         return sink.all();
     };
     const std::string whole = run(0);
-    EXPECT_EQ(whole, std::string(300, 'x') + " cat line\r\nLine = 1\r\nOPEN CAT RECORD\r\nSECOND LINE OF IT\r\n\r\n");
+    EXPECT_EQ(whole, std::string(300, 'x') +
+                         " cat line\r\nLine = 1\r\nOPEN CAT RECORD\r\nSECOND LINE OF IT\r\n\r\n");
     EXPECT_EQ(run(20), whole);
 }

@@ -47,10 +47,17 @@ TEST(SentenceMode, Records) {
         const char* results;
     } cases[] = {
         // A paragraph ending in a full stop is one record, numbered by its first line.
-        {"The quick\r\nbrown cat\r\njumps over.\r\n", "cat", {}, "Line = 1\r\nTHE QUICK\r\nBROWN CAT\r\nJUMPS OVER.\r\n\r\n"},
-        {"A cat sat.\r\nA dog ran.\r\nThe cat ate.\r\n", "cat", {},
+        {"The quick\r\nbrown cat\r\njumps over.\r\n",
+         "cat",
+         {},
+         "Line = 1\r\nTHE QUICK\r\nBROWN CAT\r\nJUMPS OVER.\r\n\r\n"},
+        {"A cat sat.\r\nA dog ran.\r\nThe cat ate.\r\n",
+         "cat",
+         {},
          "Line = 1\r\nA CAT SAT.\r\n\r\nLine = 3\r\nTHE CAT ATE.\r\n\r\n"},
-        {"cat one\r\nends.\r\ncat two\nends.\n", "cat", {},
+        {"cat one\r\nends.\r\ncat two\nends.\n",
+         "cat",
+         {},
          "Line = 1\r\nCAT ONE\r\nENDS.\r\n\r\nLine = 3\r\nCAT TWO\r\nENDS.\r\n\r\n"},
         // A question mark alone does not end a record.
         {"Is it a cat?\r\nYes it is.\r\n", "cat", {}, "Line = 1\r\nIS IT A CAT?\r\nYES IT IS.\r\n\r\n"},
@@ -59,18 +66,22 @@ TEST(SentenceMode, Records) {
         {"First cat. Second\r\nsentence dog.\r\n", "second", {}, "Line = 1\r\nFIRST CAT. SECOND\r\n\r\n"},
         // The lines after the last ending are the file's last record; "3.5"
         // holds no period ending.
-        {"cat.\r\ntrailing cat\r\npi is 3.5 cat\r\n", "cat", {},
+        {"cat.\r\ntrailing cat\r\npi is 3.5 cat\r\n",
+         "cat",
+         {},
          "Line = 1\r\nCAT.\r\n\r\nLine = 2\r\nTRAILING CAT\r\nPI IS 3.5 CAT\r\n\r\n"},
         {"abc error xyz", "error", {}, "Line = 1\r\nABC ERROR XYZ\r\n\r\n"},
         {"a dog.\r\nno cat here", "dog", {}, "Line = 1\r\nA DOG.\r\n\r\n"},
         // A term split over a line break is not found.
         {"black\r\ncat.\r\n", "black cat", {}, ""},
         // Without the period flag a period-ending line ends a record only through another ending.
-        {"a cat. b\r\nsaid \"no.\" then.\r\n", "cat", no_period, "Line = 1\r\nA CAT. B\r\nSAID \"NO.\" THEN.\r\n\r\n"},
+        {"a cat. b\r\nsaid \"no.\" then.\r\n", "cat", no_period,
+         "Line = 1\r\nA CAT. B\r\nSAID \"NO.\" THEN.\r\n\r\n"},
         {"a cat. b\r\nwhy?\" she said.\r\nx.\r\n", "cat", only_question_quote,
          "Line = 1\r\nA CAT. B\r\nWHY?\" SHE SAID.\r\n\r\n"},
         {"a cat. b\r\nwhy?\" she said.\r\n", "cat", none, "Line = 1\r\nA CAT. B\r\nWHY?\" SHE SAID.\r\n\r\n"},
-        {"a cat. b\r\nstop! now.\r\n", "cat", none, "Line = 1\r\nA CAT. B\r\nSTOP! NOW.\r\n\r\n"},  // fixed "! "
+        {"a cat. b\r\nstop! now.\r\n", "cat", none,
+         "Line = 1\r\nA CAT. B\r\nSTOP! NOW.\r\n\r\n"},  // fixed "! "
         {"caf\xC3\xA9 ok.\r\n", "CAF\xC3\x89", {}, "Line = 1\r\nCAF\xC3\x89 OK.\r\n\r\n"},
     };
     for (const Case& c : cases) {

@@ -85,9 +85,12 @@ TEST(SearchRun, SameResultsOnEveryPath) {
         "first cat\r\n\r\nCAT two\rthree\ncat\r\r\n\nno\x00 cat\xFF\r\n\xC3\xA9l\xC3\xA9phant CAT\n"
         "caT last";
     const std::string text(src, sizeof src - 1);
-    const std::vector<std::string> expected = {"first cat\r\n", "CAT two\r\n", "cat\r\n",
+    const std::vector<std::string> expected = {"first cat\r\n",
+                                               "CAT two\r\n",
+                                               "cat\r\n",
                                                std::string("no\x00 cat\xFF\r\n", 10),
-                                               "\xC3\xA9l\xC3\xA9phant CAT\r\n", "caT last\r\n"};
+                                               "\xC3\xA9l\xC3\xA9phant CAT\r\n",
+                                               "caT last\r\n"};
     Outcome reference;
     bool first = true;
     for (int level = 0; level < simd::vector_levels(); ++level) {
@@ -95,8 +98,8 @@ TEST(SearchRun, SameResultsOnEveryPath) {
         for (std::size_t buffer : {1, 2, 3, 5, 8, 1 << 20})
             for (bool fast : {true, false}) {
                 Outcome o = run_over(d, text, {"cat", "", "", ""}, buffer, fast, 3, Mode::Text);
-                SCOPED_TRACE(::testing::Message() << "vector level " << level << " buffer " << buffer << " fast "
-                                                  << fast);
+                SCOPED_TRACE(::testing::Message()
+                             << "vector level " << level << " buffer " << buffer << " fast " << fast);
                 EXPECT_EQ(o.results, expected);
                 EXPECT_EQ(o.lines, 10);
                 if (first) reference = o;
@@ -104,7 +107,8 @@ TEST(SearchRun, SameResultsOnEveryPath) {
                 first = false;
             }
     }
-    EXPECT_EQ(reference.statuses.back(), "SEARCH STATUS:     Lines Searched:  10     %Done: 100    Time: 0    Lines Found:   6");
+    EXPECT_EQ(reference.statuses.back(),
+              "SEARCH STATUS:     Lines Searched:  10     %Done: 100    Time: 0    Lines Found:   6");
 }
 
 // The quick passage over lines without a candidate, on one thread or two,
@@ -115,9 +119,31 @@ TEST(SearchRun, FastPathAgreesWithPlainPath) {
     TempDir d;
     std::mt19937 rng(7);
     const std::string long_line = std::string(5000, 'q') + "cat" + std::string(5000, 'Q');
-    const char* pieces[] = {"cat", "Cat", "dog", "DOG", " ", "x", "is", "IS", "\xC4\xB1s", "\xC3\xA9", "\xC3\x89",
-                            "\r\n", "\r", "\n", "zz", "\xFF", "timeout", "TimeOut", ".", ",", "disk", "retry",
-                            "error", "\xE2\x84\xAA", long_line.c_str()};
+    const char* pieces[] = {"cat",
+                            "Cat",
+                            "dog",
+                            "DOG",
+                            " ",
+                            "x",
+                            "is",
+                            "IS",
+                            "\xC4\xB1s",
+                            "\xC3\xA9",
+                            "\xC3\x89",
+                            "\r\n",
+                            "\r",
+                            "\n",
+                            "zz",
+                            "\xFF",
+                            "timeout",
+                            "TimeOut",
+                            ".",
+                            ",",
+                            "disk",
+                            "retry",
+                            "error",
+                            "\xE2\x84\xAA",
+                            long_line.c_str()};
     const std::size_t n_pieces = sizeof pieces / sizeof pieces[0];
     std::string text;
     for (int i = 0; i < 20000; ++i)
@@ -125,11 +151,12 @@ TEST(SearchRun, FastPathAgreesWithPlainPath) {
     const Terms term_sets[] = {{"cat", "", "", ""},      {"is", "", "", ""},  {"timeout", "dog", "", "x"},
                                {"\xC3\xA9", "", "", ""}, {"", "", "", "cat"}, {"cat", "is", "", ""},
                                {"z", "", "", ""},        {"", "", "", ""},    {"error", "disk", "", "retry"},
-                               {"k", "retry", "", ""},   {"\n", "", "", ""}, {"x\r", "", "", "is"}};
+                               {"k", "retry", "", ""},   {"\n", "", "", ""},  {"x\r", "", "", "is"}};
     for (const Terms& t : term_sets) {
         std::map<std::size_t, Outcome> slow;
         for (auto [level, buffer] : levels_and_buffers({1, 7, 4096})) {
-            SCOPED_TRACE(::testing::Message() << "find " << t.find << " and " << t.and1 << " buffer " << buffer);
+            SCOPED_TRACE(::testing::Message()
+                         << "find " << t.find << " and " << t.and1 << " buffer " << buffer);
             if (!slow.count(buffer)) {
                 slow[buffer] = run_over(d, text, t, buffer, false, 7, Mode::Text);
                 EXPECT_GT(slow[buffer].lines, 1000);
@@ -159,7 +186,8 @@ TEST(SearchRun, TwoThreadSweepCarriesOverSteps) {
         ASSERT_GT(slow.found, 1000);
         for (std::size_t buffer : {512, 4096, 1 << 20})
             for (std::size_t parallel : {64, 4096}) {
-                SCOPED_TRACE(::testing::Message() << "find " << t.find << " buffer " << buffer << " parallel " << parallel);
+                SCOPED_TRACE(::testing::Message()
+                             << "find " << t.find << " buffer " << buffer << " parallel " << parallel);
                 Options o;
                 o.source = d.write("src.txt", text);
                 o.terms = t;
@@ -195,7 +223,7 @@ TEST(SearchRun, FinderSweepCountsLikeTheLineCounter) {
     } finders[] = {
         {"ab", "\x20\x20", 0, 1, ""},
         {"bab", "\x20\x20\x20", 0, 2, "\xC4"},
-        {"\nb", std::string_view("\0\x20", 2), 0, 1, ""},   // a find that starts with an LF, after a CR
+        {"\nb", std::string_view("\0\x20", 2), 0, 1, ""},  // a find that starts with an LF, after a CR
         {"b\r", std::string_view("\x20\0", 2), 0, 1, ""},
         {"a", "\x20", 0, 0, ""},
         {"ababababababababababababababababababababababababababababababababababababab", "", 0, 73, ""},
@@ -215,7 +243,8 @@ TEST(SearchRun, FinderSweepCountsLikeTheLineCounter) {
         const char* e = b + text.size();
         for (int level = 0; level < simd::vector_levels(); ++level) {
             for (std::size_t start = 0; start < 300; start += 7) {
-                for (std::size_t len : {text.size() - start, std::size_t{65}, std::size_t{130}, std::size_t{3}}) {
+                for (std::size_t len :
+                     {text.size() - start, std::size_t{65}, std::size_t{130}, std::size_t{3}}) {
                     const char* p = b + start;
                     const char* q = std::min(e, p + len);
                     const char* want;
@@ -228,11 +257,13 @@ TEST(SearchRun, FinderSweepCountsLikeTheLineCounter) {
                     }
                     simd::LevelGuard at_level(level);
                     std::uint64_t lines = 0;
-                    EXPECT_EQ(scan::find_term(f, p, q), want) << spec.lower << " level " << level << " at " << start;
+                    EXPECT_EQ(scan::find_term(f, p, q), want)
+                        << spec.lower << " level " << level << " at " << start;
                     ASSERT_EQ(scan::find_term_counting(f, p, q, lines), want)
                         << spec.lower << " level " << level << " at " << start;
                     ASSERT_EQ(lines, want_lines) << spec.lower << " level " << level << " at " << start;
-                    ASSERT_EQ(scan::count_line_ends(p, q), want_all) << spec.lower << " level " << level << " at " << start;
+                    ASSERT_EQ(scan::count_line_ends(p, q), want_all)
+                        << spec.lower << " level " << level << " at " << start;
                 }
             }
         }
@@ -296,7 +327,8 @@ TEST(SearchRun, AsciiCheckAtEveryLevel) {
 TEST(SearchRun, SourceThatShrinksWhileRead) {
     TempDir d;
     std::string text;
-    for (int i = 0; text.size() < 200000; ++i) text += "hit " + std::to_string(i) + " " + std::string(40, '.') + "\r\n";
+    for (int i = 0; text.size() < 200000; ++i)
+        text += "hit " + std::to_string(i) + " " + std::string(40, '.') + "\r\n";
     constexpr std::size_t kRead = 4096;
     struct CuttingSink : RecordingSink {
         std::string path;
@@ -351,8 +383,10 @@ TEST(SearchRun, StatusEveryIntervalAndFinal) {
     EXPECT_EQ(texts[1], "SEARCH STATUS:     Lines Searched:  4     %Done: 76    Time: 0.28");
     EXPECT_EQ(final_status_text(sink.statuses[2]),
               "SEARCH STATUS:     Lines Searched:  5     %Done: 100    Time: 0.28    Lines Found:   5");
-    EXPECT_EQ(failure_status_text(sink.statuses[1]),
-              "STATUS:     Lines Searched:  4     %Done: 76    Time: 0.28    Lines Found: 3");  // counted before line 4 is tested
+    EXPECT_EQ(
+        failure_status_text(sink.statuses[1]),
+        "STATUS:     Lines Searched:  4     %Done: 76    Time: 0.28    Lines Found: 3");  // counted before
+                                                                                          // line 4 is tested
 
     // Fewer lines than the interval, or no interval: no update, and "Time: " with nothing after it.
     for (int interval : {50, 0, -3}) {
@@ -370,7 +404,8 @@ TEST(SearchRun, ElapsedText) {
     struct {
         double s;
         const char* text;
-    } cases[] = {{12, "12"}, {3.4, "3.4"}, {0.05, "0.05"}, {0.29, "0.29"}, {1.999, "1.99"}, {0, "0"}, {-1, "0"}};
+    } cases[] = {{12, "12"},      {3.4, "3.4"}, {0.05, "0.05"}, {0.29, "0.29"},
+                 {1.999, "1.99"}, {0, "0"},     {-1, "0"}};
     for (auto c : cases) EXPECT_EQ(elapsed_text(c.s), c.text) << c.s;
 }
 
@@ -480,7 +515,8 @@ TEST(SearchRun, ResultsFileKeepsTheLastFinishedRun) {
         }
         return n;
     };
-    for (int i = 0; i < 200 && held_open() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && held_open() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(held_open(), 0);
     EXPECT_EQ(read_file(d.path("temp.rmx")), "b2\r\n");
 }
@@ -514,7 +550,7 @@ TEST(SearchRun, FailuresLeaveResultsFileAsItWas) {
     } cases[] = {
         {d.path("missing.txt"), d.path("temp.bak"), err::FileNotFound},
         {d.path("folder"), d.path("temp.bak"), err::PathFileAccess},
-        {d.path("src.txt"), d.path("folder"), err::PathFileAccess},       // work file is a directory
+        {d.path("src.txt"), d.path("folder"), err::PathFileAccess},        // work file is a directory
         {d.path("src.txt"), d.path("nodir/temp.bak"), err::PathNotFound},  // work file's directory is missing
     };
     for (const Case& c : cases) {
@@ -629,11 +665,12 @@ TEST(SearchRun, FailureCarriesItsCauseAndLocation) {
         const char* location;
     };
     const Case cases[] = {
-        {"missing source", Mode::Text, true, false, false, err::FileNotFound, Cause::Unspecified, "Open_File_ForSearch"},
+        {"missing source", Mode::Text, true, false, false, err::FileNotFound, Cause::Unspecified,
+         "Open_File_ForSearch"},
         {"missing source, measured", Mode::Csv, true, false, false, err::FileNotFound, Cause::Unspecified,
          " Function Examine CSV_FileParameters "},
-        {"source is the results file", Mode::Text, false, true, false, err::PathFileAccess, Cause::SourceIsOutput,
-         "Open_File_ForSearch"},
+        {"source is the results file", Mode::Text, false, true, false, err::PathFileAccess,
+         Cause::SourceIsOutput, "Open_File_ForSearch"},
         {"window full", Mode::Text, false, false, true, err::OutOfMemory, Cause::ResultsWindowFull,
          "Open_File_ForSearch"},
         {"window full, laid out", Mode::Csv, false, false, true, err::OutOfMemory, Cause::ResultsWindowFull,
@@ -663,8 +700,8 @@ TEST(SearchRun, LongRecordTakenAsTheSinkAsks) {
     const std::string record = std::string(300000, 'c') + "at";
     for (Mode mode : {Mode::Text, Mode::Sentence})
         for (LongResult answer : {LongResult::Pieces, LongResult::Whole, LongResult::Refuse}) {
-            SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(mode) << " answer "
-                                              << static_cast<int>(answer));
+            SCOPED_TRACE(::testing::Message()
+                         << "mode " << static_cast<int>(mode) << " answer " << static_cast<int>(answer));
             Options o = files_in(d, d.write("src.txt", "short cat.\r\n" + record + "\r\n"));
             o.terms.find = "cat";
             o.read_buffer = 4096;

@@ -269,7 +269,8 @@ TEST(SearchSources, FileAppendedAfterMeasuringIsSearchedWhole) {
         o.fast_path = fast;
         RecordingSink sink;
         SearchRun run(o, sink);
-        while (sink.measuring_calls.size() < 2) EXPECT_EQ(run.step(std::chrono::nanoseconds(0)), State::Running);
+        while (sink.measuring_calls.size() < 2)
+            EXPECT_EQ(run.step(std::chrono::nanoseconds(0)), State::Running);
         {
             std::fstream f(o.source, std::ios::in | std::ios::out | std::ios::binary);
             f.seekp(static_cast<std::streamoff>(text.size() / 2));  // a line start (lines of 12 bytes)

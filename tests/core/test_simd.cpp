@@ -67,7 +67,8 @@ TEST(VectorLayer, EverySweepAgreesWithPlainCode) {
                     want = sweep(p, q);
                 }
                 simd::LevelGuard at_level(level);
-                EXPECT_TRUE(sweep(p, q) == want) << "level " << level << " start " << start << " length " << len;
+                EXPECT_TRUE(sweep(p, q) == want)
+                    << "level " << level << " start " << start << " length " << len;
             }
     }
 }

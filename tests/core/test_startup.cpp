@@ -32,11 +32,11 @@ TEST(Startup, SystemTempFromEnvironment) {
         std::vector<std::string> env;
         std::string expected;
     } cases[] = {
-        {{"HOME=/home/u", "TMPDIR=/tmp"}, ""},                      // no TEMP entry at all
-        {{"FULTEMP=/a", "TEMP=/b"}, "/b"},                           // FULTEMP entries are passed over
-        {{"MYFULTEMPX=/a", "Temp=  c:\\Tmp"}, "c:\\Tmp"},         // name's case ignored, path's kept
-        {{"HOME=/h", "", "TEMP=/late"}, ""},                        // an empty entry ends the scan
-        {{"XTEMP=/x=y", "TEMP=/t"}, "/x=y"},                        // substring match, value after first "="
+        {{"HOME=/home/u", "TMPDIR=/tmp"}, ""},             // no TEMP entry at all
+        {{"FULTEMP=/a", "TEMP=/b"}, "/b"},                 // FULTEMP entries are passed over
+        {{"MYFULTEMPX=/a", "Temp=  c:\\Tmp"}, "c:\\Tmp"},  // name's case ignored, path's kept
+        {{"HOME=/h", "", "TEMP=/late"}, ""},               // an empty entry ends the scan
+        {{"XTEMP=/x=y", "TEMP=/t"}, "/x=y"},               // substring match, value after first "="
         {{}, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(system_temp_from_environment(env_of(c.env)), c.expected);
@@ -66,7 +66,8 @@ TEST(Startup, WhereIsRummixWithoutConfiguration) {
                                  "\r\nYou are missing important settings and file locations. \r\n"
                                  "Some operations will not work properly.\r\n\r\n"
                                  "rummix.ini should be in the directory with the program's EXE.");
-    EXPECT_EQ(missing_config_note("\\RUMMIX.INI"), "Missing initialization file: \\RUMMIX.INI  While loading. \r\n");
+    EXPECT_EQ(missing_config_note("\\RUMMIX.INI"),
+              "Missing initialization file: \\RUMMIX.INI  While loading. \r\n");
 }
 
 TEST(Startup, ProgramDirectoryAndTarget) {
@@ -80,7 +81,8 @@ TEST(Startup, ProgramDirectoryAndTarget) {
 
 TEST(Startup, CommandLineSource) {
     EXPECT_EQ(command_line_source("  C:\\Data\\Notes.TXT"), "C:\\Data\\Notes.TXT");
-    EXPECT_EQ(command_line_source("/tmp/My File.txt  "), "/tmp/My File.txt  ");  // inner and trailing blanks kept
+    EXPECT_EQ(command_line_source("/tmp/My File.txt  "),
+              "/tmp/My File.txt  ");  // inner and trailing blanks kept
     EXPECT_EQ(command_line_source("   "), "");
 }
 
@@ -95,7 +97,7 @@ TEST(Startup, ButtonCaptions) {
         {"c:\\data\\phone.list.txt", "PHONE.LIST"},
         {"File07", ""},
         {"notes.txt", "NOTES"},
-        {"c:\\dir.d\\plain", ""},  // only the name after the last backslash counts
+        {"c:\\dir.d\\plain", ""},                      // only the name after the last backslash counts
         {"/home/me/data/addresses.txt", "ADDRESSES"},  // slashes separate as well
         {"/srv/logs.d/plain", ""},
         {"c:\\mixed/dir\\notes.data.txt", "NOTES.DATA"},
@@ -109,8 +111,8 @@ TEST(Startup, StatusPanels) {
     s.program_dir = "/OPT/RUMMIX";
     s.settings.temp_dir = "/TMP";
     auto p = startup_status_panels(s);
-    const char* texts[] = {"Lines: ", "%Done: ", "Time: ", "Found:", "Mode: Text/Normal", "Bank 1",
-                           "Path: /OPT/RUMMIX", "Temp: /TMP"};
+    const char* texts[] = {"Lines: ", "%Done: ",           "Time: ",    "Found:", "Mode: Text/Normal",
+                           "Bank 1",  "Path: /OPT/RUMMIX", "Temp: /TMP"};
     const int widths[] = {1500, 1000, 1200, 1700, 1800, 800, 4200, 4200};
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(p[i].text, texts[i]);

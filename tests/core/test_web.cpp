@@ -57,22 +57,36 @@ TEST(WebSearch, AddressesForTheThreeQueryShapes) {
     };
     const Case cases[] = {
         // AND 1 alone: FIND is used even empty, so the joiner comes first.
-        {{"", "apple", ""}, Dogpile, "http://www.dogpile.com/texis/search?sa=1&q=%20and%20apple&fs=web&ss=&to=forty"},
-        {{"cat", "dog", "bird"}, Altavista,
+        {{"", "apple", ""},
+         Dogpile,
+         "http://www.dogpile.com/texis/search?sa=1&q=%20and%20apple&fs=web&ss=&to=forty"},
+        {{"cat", "dog", "bird"},
+         Altavista,
          "http://www.altavista.com/cgi-bin/query?pg=aq&kl=XX&r=cat++dog++bird&search=Search&q=&d0=&d1="},
-        {{"cat", "dog", "bird"}, Dogpile,
+        {{"cat", "dog", "bird"},
+         Dogpile,
          "http://www.dogpile.com/texis/search?sa=1&q=cat%20and%20dog%20and%20bird&fs=web&ss=&to=forty"},
         {{"cat", "dog", "bird"}, Yahoo, "http://search.yahoo.com/bin/search?p=cat+dog+bird"},
-        {{"cat", "dog", "bird"}, Thunderstone,
+        {{"cat", "dog", "bird"},
+         Thunderstone,
          "http://search.thunderstone.com/texis/websearch/?q=cat+dog+bird&max=20&dbsu=1"},
-        {{"cat", "dog", ""}, Go2net,
-         "http://www.go2net.com/crawler?general=cat+dog&method=0&target=&region=0&rpp=30&timeout=60&hpe=30&format=power"},
+        {{"cat", "dog", ""},
+         Go2net,
+         "http://www.go2net.com/"
+         "crawler?general=cat+dog&method=0&target=&region=0&rpp=30&timeout=60&hpe=30&format=power"},
         // Blanks and every other character go in as typed.
-        {{"red fox", "", ""}, Webcrawler,
+        {{"red fox", "", ""},
+         Webcrawler,
          "http://www.webcrawler.com/cgi-bin/WebQuery?text=red fox;summaries=yes;src=wc_summaries;maxHits=20"},
-        {{"a\"b;c$(id)`x`&d", "Ünïcödé", ""}, Yahoo, "http://search.yahoo.com/bin/search?p=a\"b;c$(id)`x`&d+Ünïcödé"},
-        {{"cat", "", ""}, Lycos,
-         "http://lycospro.lycos.com/cgi-bin/pursuit?mtemp=nojava&etemp=error_nojava&rt=1&qs=gt%7Cdate&npl=matchmode%3Dand%26adv%3D1&query=cat&maxhits=40&cat=lycos&npl1=ignore%3Dfq&fq=&lang=&rtwm=45000&rtpy=2500&rttf=5000&rtfd=2500&rtpn=2500&rtor=2500"},
+        {{"a\"b;c$(id)`x`&d", "Ünïcödé", ""},
+         Yahoo,
+         "http://search.yahoo.com/bin/search?p=a\"b;c$(id)`x`&d+Ünïcödé"},
+        {{"cat", "", ""},
+         Lycos,
+         "http://lycospro.lycos.com/cgi-bin/"
+         "pursuit?mtemp=nojava&etemp=error_nojava&rt=1&qs=gt%7Cdate&npl=matchmode%3Dand%26adv%3D1&query=cat&"
+         "maxhits=40&cat=lycos&npl1=ignore%3Dfq&fq=&lang=&rtwm=45000&rtpy=2500&rttf=5000&rtfd=2500&rtpn=2500&"
+         "rtor=2500"},
     };
     for (const Case& c : cases) {
         auto a = search_address(c.engine, default_host(c.engine), c.terms);
@@ -89,13 +103,24 @@ TEST(WebSearch, PlanOrderAndPauses) {
         std::vector<std::pair<Engine, int>> plan;
     };
     const Case cases[] = {
-        {{}, {{Dogpile, 45}, {Webcrawler, 45}, {Altavista, 120}, {Go2net, 45}, {Thunderstone, 45}, {Yahoo, 120}, {Lycos, 0}}},
+        {{},
+         {{Dogpile, 45},
+          {Webcrawler, 45},
+          {Altavista, 120},
+          {Go2net, 45},
+          {Thunderstone, 45},
+          {Yahoo, 120},
+          {Lycos, 0}}},
         // One of the first three off: the long pause moves from AltaVista to go2net.
-        {{Dogpile, Webcrawler}, {{Altavista, 45}, {Go2net, 120}, {Thunderstone, 45}, {Yahoo, 120}, {Lycos, 0}}},
-        {{Webcrawler}, {{Dogpile, 45}, {Altavista, 45}, {Go2net, 120}, {Thunderstone, 45}, {Yahoo, 120}, {Lycos, 0}}},
+        {{Dogpile, Webcrawler},
+         {{Altavista, 45}, {Go2net, 120}, {Thunderstone, 45}, {Yahoo, 120}, {Lycos, 0}}},
+        {{Webcrawler},
+         {{Dogpile, 45}, {Altavista, 45}, {Go2net, 120}, {Thunderstone, 45}, {Yahoo, 120}, {Lycos, 0}}},
         // Yahoo waits long only after Thunderstone, go2net and AltaVista all ran.
-        {{Thunderstone}, {{Dogpile, 45}, {Webcrawler, 45}, {Altavista, 120}, {Go2net, 45}, {Yahoo, 45}, {Lycos, 0}}},
-        {{Altavista}, {{Dogpile, 45}, {Webcrawler, 45}, {Go2net, 120}, {Thunderstone, 45}, {Yahoo, 45}, {Lycos, 0}}},
+        {{Thunderstone},
+         {{Dogpile, 45}, {Webcrawler, 45}, {Altavista, 120}, {Go2net, 45}, {Yahoo, 45}, {Lycos, 0}}},
+        {{Altavista},
+         {{Dogpile, 45}, {Webcrawler, 45}, {Go2net, 120}, {Thunderstone, 45}, {Yahoo, 45}, {Lycos, 0}}},
         {{Dogpile, Webcrawler, Altavista, Go2net, Thunderstone, Yahoo, Lycos}, {}},
     };
     for (const Case& c : cases) {
@@ -214,7 +239,8 @@ TEST(Links, AddressOfTheElementAroundTheClick) {
         std::u16string text, word, address;
     };
     const Case cases[] = {
-        {u"see <A HREF=\"http://www.example.com/x\">Example</A> here", u"Example", u"http://www.example.com/x"},
+        {u"see <A HREF=\"http://www.example.com/x\">Example</A> here", u"Example",
+         u"http://www.example.com/x"},
         {u"<a href=\"https://Example.com/Q?a=b\">lower case tags</a>", u"tags", u"https://Example.com/Q?a=b"},
         // The walk steps back one character at a time near the start.
         {u"ab<A HREF=\"http://q.r/\">link</A>", u"link", u"http://q.r/"},

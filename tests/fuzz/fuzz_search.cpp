@@ -12,6 +12,7 @@
 // behind a UTF-16 byte-order mark; or behind gzip's magic bytes (damaged
 // data, mostly).
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -19,8 +20,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <zlib.h>
 
 #include "core/search/search_run.h"
 
@@ -106,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (at < size && data[at] == 0) ++at;
     }
     const std::string source = scratch_dir() + "/src.txt";
-    const std::string text(reinterpret_cast<const char*>(data) + std::min(at, size), size - std::min(at, size));
+    const std::string text(reinterpret_cast<const char*>(data) + std::min(at, size),
+                           size - std::min(at, size));
     const int form = data[1] >> 6;
     write_file(source, form == 0   ? text
                        : form == 1 ? gzipped(data + std::min(at, size), text.size())
@@ -136,7 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Options of_text = plain;
         of_text.source = as_text;
         const Outcome t = run_once(of_text);
-        if (t.state != want.state || t.results != want.results || t.lines != want.lines || t.found != want.found) {
+        if (t.state != want.state || t.results != want.results || t.lines != want.lines ||
+            t.found != want.found) {
             std::fprintf(stderr, "gzipped source differs from its text\n");
             std::abort();
         }
@@ -150,10 +151,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Outcome got = run_once(fast);
         if (got.state != want.state || got.results != want.results || got.blanks != want.blanks ||
             got.lines != want.lines || got.found != want.found) {
-            std::fprintf(stderr, "variant %d differs: lines %lld/%lld found %lld/%lld results %zu/%zu bytes\n", variant,
-                         static_cast<long long>(got.lines), static_cast<long long>(want.lines),
-                         static_cast<long long>(got.found), static_cast<long long>(want.found), got.results.size(),
-                         want.results.size());
+            std::fprintf(stderr,
+                         "variant %d differs: lines %lld/%lld found %lld/%lld results %zu/%zu bytes\n",
+                         variant, static_cast<long long>(got.lines), static_cast<long long>(want.lines),
+                         static_cast<long long>(got.found), static_cast<long long>(want.found),
+                         got.results.size(), want.results.size());
             std::abort();
         }
     }

@@ -10,23 +10,23 @@
 #include <QtTest>
 #include <memory>
 
-#include "gui/app/inter_active.h"
 #include "app_fixture.h"
+#include "gui/app/inter_active.h"
 #include "gui/config/makedir.h"
 #include "gui/config/rreadini.h"
 #include "gui/config/tempdir.h"
+#include "gui/external/browser.h"
 #include "gui/files/query_fileinfo.h"
 #include "gui/files/user_prompt.h"
+#include "gui/help/about.h"
+#include "gui/help/help_window.h"
+#include "gui/help/tips_window.h"
+#include "gui/print/prntng.h"
 #include "gui/search/endings.h"
 #include "gui/search/err_prompt.h"
 #include "gui/search/fpoption.h"
 #include "gui/search/overflow_warn.h"
 #include "gui/search/status_form.h"
-#include "gui/help/about.h"
-#include "gui/help/help_window.h"
-#include "gui/help/tips_window.h"
-#include "gui/external/browser.h"
-#include "gui/print/prntng.h"
 
 using namespace rummix;
 using rummix::test::AppFixture;
@@ -110,14 +110,16 @@ void TestAccessibility::mainWindow() {
     QCOMPARE(accessible_name(form.file_button(31)), QStringLiteral("File button 31"));
     QAccessibleInterface* button = QAccessible::queryAccessibleInterface(form.file_button(4));
     QCOMPARE(button->role(), QAccessible::Button);
-    QCOMPARE(button->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    QCOMPARE(button->actionInterface()->actionNames(),
+             QStringList{QAccessibleActionInterface::pressAction()});
 
     QCOMPARE(unnamed_controls(&form), QStringList());
     QCOMPARE(hidden_label_texts(&form), QStringList());
     // The green light of the bank shown.
     form.button(bank_select_name(2).constData())->click();
     for (int b = 1; b <= 4; ++b) {
-        QAccessibleInterface* light = QAccessible::queryAccessibleInterface(form.label(bank_light_name(b).constData()));
+        QAccessibleInterface* light =
+            QAccessible::queryAccessibleInterface(form.label(bank_light_name(b).constData()));
         QCOMPARE(light->text(QAccessible::Description), b == 2 ? QStringLiteral("lit") : QString());
     }
 }
@@ -157,7 +159,8 @@ void TestAccessibility::dialogs() {
     // The tip's number is read as the label's name, what it is as its description.
     auto* number = dialogs[11]->findChild<QLabel*>(QStringLiteral("Label1"));
     QCOMPARE(accessible_name(number), QStringLiteral("TIP 7"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(number)->text(QAccessible::Description), QStringLiteral("Tip number"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(number)->text(QAccessible::Description),
+             QStringLiteral("Tip number"));
     // A box is named by the label beside it.
     QCOMPARE(accessible_name(dialogs[0]->findChild<QLineEdit*>(QStringLiteral("Users_Value"))),
              QStringLiteral("Screen Size Percent 50-100"));

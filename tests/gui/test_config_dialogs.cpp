@@ -10,11 +10,11 @@
 #include <QtTest>
 
 #include "core/app/state.h"
+#include "fake_desktop.h"
 #include "gui/config/edit_ini.h"
 #include "gui/config/makedir.h"
 #include "gui/config/rreadini.h"
 #include "gui/config/tempdir.h"
-#include "fake_desktop.h"
 #include "test_form.h"
 #include "test_helpers.h"
 
@@ -58,8 +58,9 @@ void ConfigDialogsTest::tempdirEnablingAndCancel() {
     Program p;
     FakeDesktop desk;
     desk.modal_handlers.push_back([](QDialog* d) {
-        QVERIFY(child<QPlainTextEdit>(d, "Text2")->toPlainText().endsWith(
-            QStringLiteral("temp.rmx\n\n\nPlease define the temp directory below.\n")));
+        QVERIFY(child<QPlainTextEdit>(d, "Text2")
+                    ->toPlainText()
+                    .endsWith(QStringLiteral("temp.rmx\n\n\nPlease define the temp directory below.\n")));
         auto* box = child<QLineEdit>(d, "dirbox");
         auto* ok = child<QPushButton>(d, "Command1");
         QCOMPARE(box->text(), QString());

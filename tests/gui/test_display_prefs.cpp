@@ -9,8 +9,8 @@
 #include <QScreen>
 #include <QtTest>
 
-#include "core/app/display.h"
 #include "app_fixture.h"
+#include "core/app/display.h"
 #include "gui/platform/font_substitutes.h"
 
 using namespace rummix;
@@ -58,11 +58,16 @@ void TestDisplayPrefs::screenPercentDialog_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("percent");
     QTest::addColumn<QString>("location");
-    QTest::newRow("empty") << "" << "OK" << 50 << "Inter_Active Ok Click";
-    QTest::newRow("30") << "30" << "OK" << 50 << "Inter_Active Ok Click";
-    QTest::newRow("80 by Enter") << "80" << "Enter" << 80 << " Inter_active Users_value";
-    QTest::newRow("120") << "120" << "OK" << 99 << "Inter_Active Ok Click";
-    QTest::newRow("letters") << "big" << "OK" << 50 << "Inter_Active Ok Click";
+    QTest::newRow("empty") << ""
+                           << "OK" << 50 << "Inter_Active Ok Click";
+    QTest::newRow("30") << "30"
+                        << "OK" << 50 << "Inter_Active Ok Click";
+    QTest::newRow("80 by Enter") << "80"
+                                 << "Enter" << 80 << " Inter_active Users_value";
+    QTest::newRow("120") << "120"
+                         << "OK" << 99 << "Inter_Active Ok Click";
+    QTest::newRow("letters") << "big"
+                             << "OK" << 50 << "Inter_Active Ok Click";
 }
 
 void TestDisplayPrefs::screenPercentDialog() {
@@ -189,7 +194,8 @@ void TestDisplayPrefs::eachFaceItemRedrawsTheResults() {
     AppFixture f;
     QVERIFY(f.start());
     QPlainTextEdit* pad = f.form().pad_text();
-    pad->setPlainText(QStringLiteral("The quick brown fox jumps over the lazy dog 0123456789\nWilliam's mill"));
+    pad->setPlainText(
+        QStringLiteral("The quick brown fox jumps over the lazy dog 0123456789\nWilliam's mill"));
     f.form().show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.form()));
     auto text_pixels = [pad] { return pad->viewport()->grab().toImage(); };

@@ -13,10 +13,10 @@
 #include <QtTest>
 #include <memory>
 
+#include "fake_desktop.h"
 #include "gui/app/application.h"
 #include "gui/app/form1.h"
 #include "gui/external/browser.h"
-#include "fake_desktop.h"
 #include "program_fixture.h"
 #include "test_form.h"
 #include "test_helpers.h"
@@ -91,9 +91,11 @@ private slots:
 
 void TestExternal::webSearchLaunchesEnabledEnginesWithPauses() {
     Fixture f;
-    f.start(f.program_line("WEBBROWSER", "Opener") +
-            "SEARCHENGINE_THUNDERSTONE = FALSE\r\nSEARCHENGINE_LYCOS = FALSE\r\nSEARCHENGINE_WEBCRAWLER = FALSE\r\n"
-            "SEARCHENGINE_ALTAVISTA = FALSE\r\nSEARCHENGINE_GO2NET = FALSE\r\nWEBHOST_YAHOO = yahoo.example\r\n");
+    f.start(
+        f.program_line("WEBBROWSER", "Opener") +
+        "SEARCHENGINE_THUNDERSTONE = FALSE\r\nSEARCHENGINE_LYCOS = FALSE\r\nSEARCHENGINE_WEBCRAWLER = "
+        "FALSE\r\n"
+        "SEARCHENGINE_ALTAVISTA = FALSE\r\nSEARCHENGINE_GO2NET = FALSE\r\nWEBHOST_YAHOO = yahoo.example\r\n");
     f.form().line_edit(name::find_text)->setText(QStringLiteral("red fox \"$(touch x)\"; `id` & é"));
     f.form().line_edit(name::also_Text1)->setText(QStringLiteral("den"));
     const double start = f.desktop.now;
@@ -102,9 +104,10 @@ void TestExternal::webSearchLaunchesEnabledEnginesWithPauses() {
     const QString query = QStringLiteral("red fox \"$(touch x)\"; `id` & é");
     QCOMPARE(f.desktop.launches.size(), size_t(2));
     QCOMPARE(f.desktop.launches[0],
-             (QStringList{f.path("Opener"),
-                          "http://www.dogpile.com/texis/search?sa=1&q=" + query + "%20and%20den&fs=web&ss=&to=forty"}));
-    QCOMPARE(f.desktop.launches[1], (QStringList{f.path("Opener"), "http://yahoo.example/bin/search?p=" + query + "+den"}));
+             (QStringList{f.path("Opener"), "http://www.dogpile.com/texis/search?sa=1&q=" + query +
+                                                "%20and%20den&fs=web&ss=&to=forty"}));
+    QCOMPARE(f.desktop.launches[1],
+             (QStringList{f.path("Opener"), "http://yahoo.example/bin/search?p=" + query + "+den"}));
     // 4.5 seconds after each: Yahoo waits long only after Thunderstone, go2net and AltaVista.
     QVERIFY(qAbs(f.desktop.now - start - 9.0) < 0.06);
     QCOMPARE(f.prompts(), QStringList());
@@ -113,7 +116,8 @@ void TestExternal::webSearchLaunchesEnabledEnginesWithPauses() {
 void TestExternal::webSearchInterleavesASecondPress() {
     Fixture f;
     f.start(f.program_line("WEBBROWSER", "Opener") +
-            "SEARCHENGINE_THUNDERSTONE = FALSE\r\nSEARCHENGINE_LYCOS = FALSE\r\nSEARCHENGINE_WEBCRAWLER = FALSE\r\n"
+            "SEARCHENGINE_THUNDERSTONE = FALSE\r\nSEARCHENGINE_LYCOS = FALSE\r\nSEARCHENGINE_WEBCRAWLER = "
+            "FALSE\r\n"
             "SEARCHENGINE_ALTAVISTA = FALSE\r\nSEARCHENGINE_GO2NET = FALSE\r\n");
     QLineEdit* find = f.form().line_edit(name::find_text);
     find->setText(QStringLiteral("first"));
@@ -140,8 +144,9 @@ void TestExternal::webSearchRefusals() {
     f.form().line_edit(name::find_text)->setText(QStringLiteral("x"));
     f.form().button(name::Command2)->click();
     QCOMPARE(f.prompts(),
-             (QStringList{"Nothing to Search for on the Web. Type something into the of the find boxes and try again.",
-                          kBrowserUndefinedMessage}));
+             (QStringList{
+                 "Nothing to Search for on the Web. Type something into the of the find boxes and try again.",
+                 kBrowserUndefinedMessage}));
     QVERIFY(f.desktop.launches.empty());
 
     // Every engine off: nothing launched and no pause.
@@ -171,10 +176,11 @@ void TestExternal::wwwDialogIsHiddenAndSavesItsLines() {
     f.trigger(name::DefineWebSearchOptions);
     QVERIFY(f.state().settings.engines[Yahoo]);
     QCOMPARE(read_file(f.path("rummix.bak")), before);
-    QCOMPARE(f.ini(), before + "SEARCHENGINE_DOGPILE = TRUE\r\nSEARCHENGINE_YAHOO = FALSE\r\n"
-                               "SEARCHENGINE_ALTAVISTA = TRUE\r\nSEARCHENGINE_GO2NET = TRUE\r\n"
-                               "SEARCHENGINE_WEBCRAWLER = TRUE\r\nSEARCHENGINE_THUNDERSTONE = TRUE\r\n"
-                               "SEARCHENGINE_LYCOS = TRUE\r\n");
+    QCOMPARE(f.ini(), before +
+                          "SEARCHENGINE_DOGPILE = TRUE\r\nSEARCHENGINE_YAHOO = FALSE\r\n"
+                          "SEARCHENGINE_ALTAVISTA = TRUE\r\nSEARCHENGINE_GO2NET = TRUE\r\n"
+                          "SEARCHENGINE_WEBCRAWLER = TRUE\r\nSEARCHENGINE_THUNDERSTONE = TRUE\r\n"
+                          "SEARCHENGINE_LYCOS = TRUE\r\n");
     auto* www = child<QDialog>(&f.form(), "www");
     QVERIFY(www->isHidden());
 
@@ -203,8 +209,9 @@ void TestExternal::sendTextToWord() {
     QCOMPARE(read_file(txt), QByteArray("line one\r\nline tw\xc3\xb6\r\n"));
     QCOMPARE(f.desktop.launches, (std::vector<QStringList>{{f.path("Office"), txt}}));
     QVERIFY(qAbs(f.desktop.now - start - 1.5) < 0.06);
-    QCOMPARE(QString::fromStdString(f.state().prompt_text),
-             QStringLiteral("Yes I want to Open MicroSoft Word\r\npassing the search text results window\r\n"));
+    QCOMPARE(
+        QString::fromStdString(f.state().prompt_text),
+        QStringLiteral("Yes I want to Open MicroSoft Word\r\npassing the search text results window\r\n"));
 
     // Declined: nothing written, nothing started.
     QFile::remove(txt);
@@ -216,7 +223,8 @@ void TestExternal::sendTextToWord() {
     // The results file goes as it is, without a pause.
     f.answer_confirmation(true);
     f.trigger(name::MSWordSendTempRmx);
-    QCOMPARE(f.desktop.launches.back(), (QStringList{f.path("Office"), f.temp + QStringLiteral("/temp.rmx")}));
+    QCOMPARE(f.desktop.launches.back(),
+             (QStringList{f.path("Office"), f.temp + QStringLiteral("/temp.rmx")}));
 }
 
 void TestExternal::sendToWordAsksAgainAfterTheTempDirectoryDialog() {
@@ -231,8 +239,7 @@ void TestExternal::sendToWordAsksAgainAfterTheTempDirectoryDialog() {
     });
     f.answer_confirmation(true);
     f.trigger(name::MSWordSendTempRmx);
-    QCOMPARE(f.desktop.modal_titles,
-             (QStringList{"CONFIRMATION", "Define Temp Directory", "CONFIRMATION"}));
+    QCOMPARE(f.desktop.modal_titles, (QStringList{"CONFIRMATION", "Define Temp Directory", "CONFIRMATION"}));
     QCOMPARE(f.desktop.launches.size(), size_t(1));
 
     // Left empty: the message, and nothing started.
@@ -281,8 +288,8 @@ void TestExternal::sendToExcel() {
 void TestExternal::sendWithoutPrograms() {
     Fixture f;
     f.start();
-    for (const char* item : {name::msword_SendPadText, name::MSWordSendTempRmx, name::callMSExcelText,
-                             name::CallMSExcelFile})
+    for (const char* item :
+         {name::msword_SendPadText, name::MSWordSendTempRmx, name::callMSExcelText, name::CallMSExcelFile})
         f.trigger(item);
     QCOMPARE(f.prompts(), (QStringList{"Please define Under Options, where WINWORD is.",
                                        "Please define Under Options, where WINWORD is.",
@@ -309,10 +316,11 @@ void TestExternal::defineProgramPaths() {
     f.trigger(name::Preference_Define_WhereIs_Winword);
     QCOMPARE(f.state().settings.word_path, std::string("/usr/bin/lowriter"));
     QCOMPARE(f.ini(), before);
-    QCOMPARE(QString::fromStdString(f.state().prompt_text),
-             QStringLiteral(" You have defined  your  path to Winword as /usr/bin/lowriter\r\n\r\nYes,  I want to "
-                            "save Winword's  setup info in the  rummix.ini initialization file. \r\n\r\nThe "
-                            "path:/usr/bin/lowriter\r\nis correct."));
+    QCOMPARE(
+        QString::fromStdString(f.state().prompt_text),
+        QStringLiteral(" You have defined  your  path to Winword as /usr/bin/lowriter\r\n\r\nYes,  I want to "
+                       "save Winword's  setup info in the  rummix.ini initialization file. \r\n\r\nThe "
+                       "path:/usr/bin/lowriter\r\nis correct."));
 
     // Confirmed: backup, then the key line and an empty line.
     f.desktop.file_answers.push_back(QStringLiteral("/usr/bin/localc"));
@@ -333,9 +341,11 @@ void TestExternal::defineBrowser() {
     f.trigger(name::definebrowser);
     QCOMPARE(f.ini(), before + "WEBBROWSER = " + f.path("Opener").toUtf8() + "\r\n\r\n");
     QCOMPARE(f.prompts(), QStringList{"Created a backup INI file,  then Updated RUMMIX.INI with a browser "
-                                      "definition by defining your broswer path as " + f.path("Opener")});
+                                      "definition by defining your broswer path as " +
+                                      f.path("Opener")});
     QVERIFY(QString::fromStdString(f.state().prompt_text)
-                .startsWith(" You have defined your broswer path as " + f.path("Opener") + "\r\n\r\nYes,  I want"));
+                .startsWith(" You have defined your broswer path as " + f.path("Opener") +
+                            "\r\n\r\nYes,  I want"));
 
     // Cancelled: nothing changes.
     f.trigger(name::definebrowser);
@@ -345,7 +355,8 @@ void TestExternal::defineBrowser() {
 
 void TestExternal::browseWindowAndPages() {
     Fixture f;
-    f.start(f.program_line("WEBBROWSER", "Opener") + "SEARCHABLES_ADDRESS = http://Example.org/Searchables\r\n");
+    f.start(f.program_line("WEBBROWSER", "Opener") +
+            "SEARCHABLES_ADDRESS = http://Example.org/Searchables\r\n");
     show_browse_window(f.form(), f.state(), f.desktop, "http://a.example/x y\"z");
     auto* window = child<QWidget>(&f.form(), "BrowseWindow");
     QVERIFY(window->isVisible());
@@ -369,8 +380,9 @@ void TestExternal::browseWindowAndPages() {
     QCOMPARE(f.desktop.launches.back(), (QStringList{f.path("Opener"), f.path("rummixhp.txt")}));
     f.desktop.launch_result = false;
     f.trigger(name::WelbHelpPages);
-    QCOMPARE(f.prompts(), (QStringList{"You have not defined a http:// target for the Browser.",
-                                       "Error #  53\r\nFile not found\r\nWeb Browser Help Pages with HTTP:// address"}));
+    QCOMPARE(f.prompts(),
+             (QStringList{"You have not defined a http:// target for the Browser.",
+                          "Error #  53\r\nFile not found\r\nWeb Browser Help Pages with HTTP:// address"}));
 
     f.state().settings.browser_path = "/bin";
     f.desktop.messages.clear();
@@ -383,8 +395,9 @@ void TestExternal::doubleClickOnALinkFillsTheBrowseWindow() {
     Fixture f;
     f.start(f.program_line("WEBBROWSER", "Opener"));
     QPlainTextEdit* pad = f.form().pad_text();
-    pad->setPlainText(QStringLiteral("first line\n<DT><A HREF=\"http://www.example.com/a b\" ADD_DATE=\"1\">Example "
-                                     "Site</A>\nlast line"));
+    pad->setPlainText(
+        QStringLiteral("first line\n<DT><A HREF=\"http://www.example.com/a b\" ADD_DATE=\"1\">Example "
+                       "Site</A>\nlast line"));
     auto double_click = [&](const QString& word) {
         QTextCursor c(pad->document());
         c.setPosition(pad->toPlainText().indexOf(word) + 2);
@@ -406,7 +419,8 @@ void TestExternal::doubleClickOnALinkFillsTheBrowseWindow() {
     auto* window = child<QWidget>(&f.form(), "BrowseWindow");
     QVERIFY(window->isVisible());
     child<QPushButton>(window, "Command1")->click();
-    QCOMPARE(f.desktop.launches, (std::vector<QStringList>{{f.path("Opener"), "http://www.example.com/a b"}}));
+    QCOMPARE(f.desktop.launches,
+             (std::vector<QStringList>{{f.path("Opener"), "http://www.example.com/a b"}}));
 
     // No end tag after the word: the passes run out and the message says how links look.
     double_click(QStringLiteral("last"));

@@ -7,14 +7,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
-#include <QListView>
-#include <QTimer>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,19 +21,20 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 #include <memory>
 
-#include "gui/app/application.h"
 #include "core/app/control_hints.h"
-#include "gui/app/form1.h"
-#include "fake_desktop.h"
-#include "program_fixture.h"
-#include "gui/files/file_features.h"
 #include "core/files/source_target.h"
-#include "gui/search/search_controller.h"
+#include "fake_desktop.h"
+#include "gui/app/application.h"
+#include "gui/app/form1.h"
+#include "gui/files/file_features.h"
 #include "gui/platform/qt_desktop.h"
+#include "gui/search/search_controller.h"
+#include "program_fixture.h"
 #include "test_form.h"
 #include "test_helpers.h"
 
@@ -58,12 +58,19 @@ struct Fixture : rummix::test::ProgramFixture {
         const QByteArray d = dir.toUtf8();
         write_file(dir + QStringLiteral("/RUMMIX.INI"),
                    "RUMMIX test\r\nDo_notShowTips\r\n"
-                   "Find_File01 = " + d + "/phones.txt\r\nHelp_File01_Text= Phone numbers\r\n"
-                   "Header_File01 =NAME PHONE\r\n"
-                   "Find_File02 = " + d + "/phones.txt\r\nHeader_File02 =NO HEADER\r\n"
-                   "Find_File03 = " + d + "/gone.txt\r\n"
-                   "Find_File04 =\r\n"
-                   "Find_File05 = " + d + "/folder\r\n" + extra);
+                   "Find_File01 = " +
+                       d +
+                       "/phones.txt\r\nHelp_File01_Text= Phone numbers\r\n"
+                       "Header_File01 =NAME PHONE\r\n"
+                       "Find_File02 = " +
+                       d +
+                       "/phones.txt\r\nHeader_File02 =NO HEADER\r\n"
+                       "Find_File03 = " +
+                       d +
+                       "/gone.txt\r\n"
+                       "Find_File04 =\r\n"
+                       "Find_File05 = " +
+                       d + "/folder\r\n" + extra);
         app = std::make_unique<Application>(desktop);
         app->start();
     }
@@ -150,7 +157,8 @@ void TestFileFeatures::hintsOnEveryControl() {
         if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) w = area->viewport();
         QTest::mousePress(w, Qt::RightButton, {}, QPoint(2, 2));
         QVERIFY2(status->isVisibleTo(&f.form()), h.control);
-        QCOMPARE(status->toPlainText(), QString::fromLatin1(h.hint).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(status->toPlainText(),
+                 QString::fromLatin1(h.hint).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QCOMPARE(f.state().hint_text, std::string(h.hint));
         QTest::mouseRelease(w, Qt::RightButton, {}, QPoint(2, 2));
         QVERIFY2(!status->isVisibleTo(&f.form()), h.control);
@@ -219,11 +227,14 @@ void TestFileFeatures::fileButtonClick() {
         QString message;
     } cases[] = {
         {3, f.file("gone.txt"),
-         QStringLiteral("Error #  53\r\nFile not found\r\nFile03 Button_Click \r\nCheck the setting in  the rummix.ini file.")},
+         QStringLiteral("Error #  53\r\nFile not found\r\nFile03 Button_Click \r\nCheck the setting in  the "
+                        "rummix.ini file.")},
         {5, f.file("folder"),
-         QStringLiteral("Error #  75\r\nPath  -File access error-\r\nFile05 Button_Click \r\nCheck the setting in  the rummix.ini file.")},
+         QStringLiteral("Error #  75\r\nPath  -File access error-\r\nFile05 Button_Click \r\nCheck the "
+                        "setting in  the rummix.ini file.")},
         {16, QStringLiteral("File16"),
-         QStringLiteral("Error #  53\r\nFile not found\r\nFile Button_Click \r\nCheck the setting in  the rummix.ini file.")},
+         QStringLiteral("Error #  53\r\nFile not found\r\nFile Button_Click \r\nCheck the setting in  the "
+                        "rummix.ini file.")},
     };
     for (const Case& c : cases) {
         f.desktop.messages.clear();
@@ -259,9 +270,11 @@ void TestFileFeatures::dropSourceOnButtonAssignsIt() {
     QCOMPARE(f.desktop.modal_titles, QStringList{QStringLiteral("File Button  Assign or Re-Assign")});
     QCOMPARE(f.form().file_button(7)->text(), QStringLiteral("PHONE"));
     QCOMPARE(f.text(name::HeaderBar), QStringLiteral("COLUMN TITLES"));
-    QCOMPARE(f.pad(), QStringLiteral("Opening File=") + data + QStringLiteral("  To look for possible Header\n"));
+    QCOMPARE(f.pad(),
+             QStringLiteral("Opening File=") + data + QStringLiteral("  To look for possible Header\n"));
     QCOMPARE(read_file(f.dir + QStringLiteral("/RUMMIX.INI")),
-             before + "Find_File07 = " + data.toUtf8() + "\r\n\r\nHelp_File07_Text= Line one line two\r\n\r\n" +
+             before + "Find_File07 = " + data.toUtf8() +
+                 "\r\n\r\nHelp_File07_Text= Line one line two\r\n\r\n" +
                  "Header_File07 =COLUMN TITLES\r\n\r\n");
     QCOMPARE(read_file(f.dir + QStringLiteral("/rummix.bak")), before);
     QVERIFY(f.prompts().isEmpty());
@@ -289,8 +302,10 @@ void TestFileFeatures::dropSourceOnButtonAssignsIt() {
     QCOMPARE(f.form().file_button(7)->text(), QStringLiteral("PHONE"));
     QCOMPARE(f.prompts().size(), 2);
     QVERIFY(f.prompts().at(0).startsWith(QStringLiteral("Error # ")));
-    QVERIFY(f.prompts().at(1).endsWith(QStringLiteral(" while trying to backup or update rummix's INI file.")));
-    QCOMPARE(f.state().settings.buttons[6].help, std::string("A file description has not been User defined - Edit RUMMIX.INI"));
+    QVERIFY(
+        f.prompts().at(1).endsWith(QStringLiteral(" while trying to backup or update rummix's INI file.")));
+    QCOMPARE(f.state().settings.buttons[6].help,
+             std::string("A file description has not been User defined - Edit RUMMIX.INI"));
 }
 
 void TestFileFeatures::assignmentDialog() {
@@ -303,10 +318,11 @@ void TestFileFeatures::assignmentDialog() {
     f.desktop.modal_handlers.push_back([](QDialog* d) {
         QCOMPARE(d->objectName(), QStringLiteral("Query_FileInfo"));
         QCOMPARE(d->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText(),
-                 QStringLiteral("Help Information is available from a Right Mouse Click on Rummix Control Objects. \n\n"
-                                "To provide this same type of Help infomation for your Hot Key - File Buttons, enter "
-                                "the Help Information below.\n\nButton settings and Help Information is stored in the  "
-                                "RUMMIX.INI file. "));
+                 QStringLiteral(
+                     "Help Information is available from a Right Mouse Click on Rummix Control Objects. \n\n"
+                     "To provide this same type of Help infomation for your Hot Key - File Buttons, enter "
+                     "the Help Information below.\n\nButton settings and Help Information is stored in the  "
+                     "RUMMIX.INI file. "));
         QVERIFY(d->findChild<QCheckBox*>(QStringLiteral("Check1"))->isChecked());
         QCOMPARE(d->findChild<QCheckBox*>(QStringLiteral("Check1"))->text(),
                  QStringLiteral("Use First non Blank Line as Header for  this File  Button"));
@@ -379,7 +395,8 @@ void TestFileFeatures::desktopFileDroppedOnSource() {
     // Several files, or an address that is not a local file: ignored.
     QVERIFY(!f.drop(f.box(name::FileBox_Name), Fixture::urls({QUrl::fromLocalFile(f.file("phones.txt")),
                                                               QUrl::fromLocalFile(f.file("list.csv"))})));
-    QVERIFY(!f.drop(f.box(name::FileBox_Name), Fixture::urls({QUrl(QStringLiteral("https://example.org/a.txt"))})));
+    QVERIFY(!f.drop(f.box(name::FileBox_Name),
+                    Fixture::urls({QUrl(QStringLiteral("https://example.org/a.txt"))})));
     QCOMPARE(f.source_path(), f.file("list.csv"));
     // A dropped directory is no readable file: the boxes are emptied.
     QVERIFY(f.drop(f.box(name::FileBox_Name), Fixture::urls({QUrl::fromLocalFile(f.file("folder"))})));
@@ -560,13 +577,17 @@ void TestFileFeatures::transferWritesTheResultsAsFound() {
                "caf\xE9 match \x93quoted\x94\r\n"
                "plain match\r\n"
                "skip\r\n"
-               "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c match\r\n"
+               "a\xE2\x80\xA8"
+               "b\xE2\x80\xA9"
+               "c match\r\n"
                "\xC3\xA9t\xC3\xA9 match\n");
     f.choose_source(source);
     QVERIFY(f.search(QStringLiteral("match")));
     const QByteArray results = f.results_file();
     QCOMPARE(results, QByteArray("caf\xE9 match \x93quoted\x94\r\nplain match\r\n"
-                                 "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c match\r\n\xC3\xA9t\xC3\xA9 match\r\n"));
+                                 "a\xE2\x80\xA8"
+                                 "b\xE2\x80\xA9"
+                                 "c match\r\n\xC3\xA9t\xC3\xA9 match\r\n"));
     const QString target = f.file("out.rmx");
     f.box(name::Target_FileNameBox)->setText(target);
     f.form().button(name::Cpy2Trgt)->click();
@@ -580,7 +601,8 @@ void TestFileFeatures::transferWritesTheResultsAsFound() {
     QTest::keyClicks(pad, QStringLiteral("typed caf"));
     QTest::sendKeyEvent(QTest::Click, pad, Qt::Key_Eacute, QStringLiteral("\u00E9"), Qt::NoModifier);
     f.form().action(name::File_Copy)->trigger();
-    const QByteArray stamp = "Date: " + f.desktop.date.toUtf8() + " TimeStamped:   " + f.desktop.time.toUtf8() + "\r\n";
+    const QByteArray stamp =
+        "Date: " + f.desktop.date.toUtf8() + " TimeStamped:   " + f.desktop.time.toUtf8() + "\r\n";
     QCOMPARE(read_file(target), stamp + results + "typed caf\xC3\xA9\r\n");
 
     // An edited line is the window's text; Clear All forgets the rest.
@@ -674,8 +696,9 @@ void TestFileFeatures::realDialogListsEachFileTypeOnce() {
         dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("notes.txt"));
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    const auto chosen = desktop.open_file(QStringLiteral("Select Source File"), QLatin1String(files::kFileFilter), 1,
-                                          dir.path() + QStringLiteral("/README"));
+    const auto chosen =
+        desktop.open_file(QStringLiteral("Select Source File"), QLatin1String(files::kFileFilter), 1,
+                          dir.path() + QStringLiteral("/README"));
     QCOMPARE(entries, (QStringList{QStringLiteral("All Files (*.*)"), QStringLiteral("Text (*.txt)"),
                                    QStringLiteral("Rummix (*.rmx)"), QStringLiteral("HTM (*.htm)"),
                                    QStringLiteral("Delimited (*.csv)"), QStringLiteral("Data (*.dat)")}));

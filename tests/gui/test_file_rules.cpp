@@ -1,6 +1,9 @@
 // The file rules seen from the main window: Send never writes through a link
 // planted in the temp directory, the last results can be searched again, and
 // Copy to keeps the target's permission, owner, group, mode and links.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -10,13 +13,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "fake_desktop.h"
 #include "gui/app/application.h"
 #include "gui/app/form1.h"
 #include "gui/app/names.h"
-#include "fake_desktop.h"
 #include "program_fixture.h"
 #include "test_form.h"
 #include "test_helpers.h"
@@ -45,8 +46,8 @@ struct Fixture : rummix::test::ProgramFixture {
         QFile::setPermissions(file("Office"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         write_file(file("phones.txt"), "ann 123\r\nbob 456\r\nann 789\r\n");
         const QByteArray office = file("Office").toUtf8();
-        write_file(file("RUMMIX.INI"), "RUMMIX test\r\nDo_notShowTips\r\nWINWORD = " + office +
-                                           "\r\nEXCEL = " + office + "\r\n");
+        write_file(file("RUMMIX.INI"),
+                   "RUMMIX test\r\nDo_notShowTips\r\nWINWORD = " + office + "\r\nEXCEL = " + office + "\r\n");
         app = std::make_unique<Application>(desktop);
         app->start();
         desktop.messages.clear();
@@ -58,8 +59,7 @@ struct Fixture : rummix::test::ProgramFixture {
     QStringList prompts() const { return rummix::test::message_prompts(desktop); }
     // Answers the next CONFIRMATION with OK.
     void confirm() {
-        desktop.modal_handlers.push_back(
-            [](QDialog* d) { child<QPushButton>(d, "ProConfirm")->click(); });
+        desktop.modal_handlers.push_back([](QDialog* d) { child<QPushButton>(d, "ProConfirm")->click(); });
     }
     // GO with find, to the end of the run.
     void search(const QString& find) {
@@ -77,7 +77,8 @@ struct stat lstat_of(const QString& path) {
 }
 
 bool plant_link(const QString& target, const QString& at, bool other_user) {
-    if (::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()) != 0) return false;
+    if (::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()) != 0)
+        return false;
     return !other_user || ::lchown(QFile::encodeName(at).constData(), kOther, kOther) == 0;
 }
 
@@ -120,9 +121,10 @@ void TestFileRules::sendNeverWritesThroughAPlantedLink() {
         QVERIFY(plant_link(victim, f.in_temp(n.constData()), true));
         if (!excel) f.confirm();
         f.form().action(item.toLatin1().constData())->trigger();
-        QCOMPARE(f.prompts(), QStringList{QStringLiteral("Error #  70\r\n") + f.in_temp(n.constData()) +
-                                          QStringLiteral(": belongs to another user; it is left as it is\r\n") +
-                                          location});
+        QCOMPARE(
+            f.prompts(),
+            QStringList{QStringLiteral("Error #  70\r\n") + f.in_temp(n.constData()) +
+                        QStringLiteral(": belongs to another user; it is left as it is\r\n") + location});
         QVERIFY(f.desktop.launches.empty());
         QVERIFY(S_ISLNK(lstat_of(f.in_temp(n.constData())).st_mode));
         QCOMPARE(read_file(victim), QByteArray("precious\r\n"));

@@ -11,13 +11,13 @@
 #include <QtTest>
 #include <memory>
 
+#include "fake_desktop.h"
 #include "gui/app/application.h"
 #include "gui/app/form1.h"
-#include "fake_desktop.h"
-#include "program_fixture.h"
 #include "gui/help/about.h"
 #include "gui/help/help_window.h"
 #include "gui/help/tips_window.h"
+#include "program_fixture.h"
 #include "test_form.h"
 #include "test_helpers.h"
 
@@ -59,7 +59,8 @@ std::function<void(QDialog*)> tips_answer(QStringList* shown, const QString& act
             return;
         }
         if (action.startsWith(QLatin1String("untick"))) w->check_box()->click();
-        QPushButton* b = d->findChild<QPushButton*>(action.endsWith(QLatin1String("Next")) ? "Next_Tip" : "OK_Button");
+        QPushButton* b =
+            d->findChild<QPushButton*>(action.endsWith(QLatin1String("Next")) ? "Next_Tip" : "OK_Button");
         QTest::mouseClick(b, Qt::LeftButton);
     };
 }
@@ -100,20 +101,19 @@ void TestHelp::menuTopicShowsItsBlock() {
     QCOMPARE(QString::fromStdString(f.app->state().location_text), QStringLiteral("RUMMHELP Load Form "));
 
     // The Print entry and the PRINT dialog's topic each find their own block.
-    f.desktop.modal_handlers.push_back([&shown](QDialog* d) {
-        shown = d->findChild<QPlainTextEdit*>("Text_DisplayBox")->toPlainText();
-    });
+    f.desktop.modal_handlers.push_back(
+        [&shown](QDialog* d) { shown = d->findChild<QPlainTextEdit*>("Text_DisplayBox")->toPlainText(); });
     f.form().action(name::HelpOnPrint)->trigger();
     QCOMPARE(shown, QStringLiteral("*** PRINT\nprinting in general\n"));
-    f.desktop.modal_handlers.push_back([&shown](QDialog* d) {
-        shown = d->findChild<QPlainTextEdit*>("Text_DisplayBox")->toPlainText();
-    });
+    f.desktop.modal_handlers.push_back(
+        [&shown](QDialog* d) { shown = d->findChild<QPlainTextEdit*>("Text_DisplayBox")->toPlainText(); });
     show_help_topic(&f.form(), f.app->state(), f.desktop, "*** PRINTING");
     QCOMPARE(shown, QStringLiteral("*** PRINTING\nthe dialog\n"));
     QVERIFY(f.desktop.messages.empty());
 
     // Every topic item of the menu is enabled and opens the help window.
-    for (const char* item : {name::Apnd2trgt, name::Help_Right_Mouse_Click, name::HelpTips, name::Help_Find123})
+    for (const char* item :
+         {name::Apnd2trgt, name::Help_Right_Mouse_Click, name::HelpTips, name::Help_Find123})
         QVERIFY2(f.form().action(item)->isEnabled(), item);
 }
 
@@ -121,27 +121,28 @@ void TestHelp::missingOrEmptyHelpFileIsReported() {
     Fixture f;
     f.start("Do_notShowTips\r\n");
     QString shown = QStringLiteral("<not shown>");
-    f.desktop.modal_handlers.push_back([&shown](QDialog* d) {
-        shown = d->findChild<QPlainTextEdit*>("Text_DisplayBox")->toPlainText();
-    });
+    f.desktop.modal_handlers.push_back(
+        [&shown](QDialog* d) { shown = d->findChild<QPlainTextEdit*>("Text_DisplayBox")->toPlainText(); });
     f.form().action(name::Help_Target_File)->trigger();
     const QString program_dir = QString::fromStdString(f.app->state().program_dir);
-    QCOMPARE(f.prompts(), QStringList{QStringLiteral("Missing RUMMIXHP.TXT file in directory ") + program_dir +
-                                      QStringLiteral("\r\nReplace this file- Extract from  RUMMIX.ZIP file.")});
+    QCOMPARE(f.prompts(),
+             QStringList{QStringLiteral("Missing RUMMIXHP.TXT file in directory ") + program_dir +
+                         QStringLiteral("\r\nReplace this file- Extract from  RUMMIX.ZIP file.")});
     QCOMPARE(shown, QString());  // the window opens all the same, empty
 
     f.write("rummixhp.txt", "");
     f.form().action(name::Help_Target_File)->trigger();
-    QCOMPARE(f.prompts().last(), QStringLiteral("Error #  62\r\nInput past end of file\r\nRUMMHELP Load Form "));
+    QCOMPARE(f.prompts().last(),
+             QStringLiteral("Error #  62\r\nInput past end of file\r\nRUMMHELP Load Form "));
     QCOMPARE(f.desktop.modal_titles.size(), 2);
 
     // Web Pages, with no browser to open the page with.
-    f.desktop.modal_handlers.push_back([](QDialog* d) {
-        QTest::mouseClick(d->findChild<QPushButton*>("callWebPageHelp"), Qt::LeftButton);
-    });
+    f.desktop.modal_handlers.push_back(
+        [](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("callWebPageHelp"), Qt::LeftButton); });
     f.form().action(name::Help_Target_File)->trigger();
     QCOMPARE(f.prompts().last(),
-             QStringLiteral("You have not defined your Web Browser. You may do that under the OPTIONS Pull-down Menu."));
+             QStringLiteral(
+                 "You have not defined your Web Browser. You may do that under the OPTIONS Pull-down Menu."));
 }
 
 void TestHelp::aboutAndNameWindows() {
@@ -183,7 +184,8 @@ void TestHelp::startUpShowsTipsWhileNextTipIsPressed() {
     f.write("tips.txt", kFiveTips);
     f.write("TipCnt.txt", "3\r\n");
     QStringList shown;
-    for (const char* a : {"Next", "Next", "Next", "DONE"}) f.desktop.modal_handlers.push_back(tips_answer(&shown, a));
+    for (const char* a : {"Next", "Next", "Next", "DONE"})
+        f.desktop.modal_handlers.push_back(tips_answer(&shown, a));
     f.start("");  // no tips line: shown by default
     QCOMPARE(shown, (QStringList{"three | TIP 3", "four | TIP 4", "five | TIP 5", "one | TIP 1"}));
     QCOMPARE(f.read("TipCnt.txt"), QByteArray("2\r\n"));
@@ -221,7 +223,8 @@ void TestHelp::onRequestTipsComeBackUntilDone() {
     f.start("Do_notShowTips\r\n");
     f.app->state().prompt_text = "YES";
     QStringList shown;
-    for (const char* a : {"close", "Next", "DONE"}) f.desktop.modal_handlers.push_back(tips_answer(&shown, a));
+    for (const char* a : {"close", "Next", "DONE"})
+        f.desktop.modal_handlers.push_back(tips_answer(&shown, a));
     f.form().action(name::Option_TipsShow)->trigger();
     QCOMPARE(shown, (QStringList{"two | TIP 2", "two | TIP 2", "three | TIP 3"}));
     QCOMPARE(f.read("tipcnt.txt"), QByteArray("4\r\n"));
@@ -232,7 +235,8 @@ void TestHelp::missingTipFilesAreReportedAndTheCounterMade() {
     Fixture f;
     f.write("tips.txt", kFiveTips);
     f.start("");  // no counter file
-    QCOMPARE(f.prompts(), QStringList{QStringLiteral("Error #  53\r\nFile not found\r\n in Tips of the Day/(10)")});
+    QCOMPARE(f.prompts(),
+             QStringList{QStringLiteral("Error #  53\r\nFile not found\r\n in Tips of the Day/(10)")});
     QVERIFY(f.desktop.modal_titles.isEmpty());
     QCOMPARE(f.read("tipcnt.txt"), QByteArray("1\r\n"));
 
@@ -257,8 +261,9 @@ void TestHelp::failedCounterWriteIsReportedAndTheProgramGoesOn() {
     });
     f.start("");
     QCOMPARE(shown, QStringList{"one | TIP 1"});
-    QCOMPARE(f.prompts(),
-             QStringList{QStringLiteral("Error #  76\r\nPath not found\r\nnext_tip_Click in Tips of the Day")});
+    QCOMPARE(
+        f.prompts(),
+        QStringList{QStringLiteral("Error #  76\r\nPath not found\r\nnext_tip_Click in Tips of the Day")});
     QVERIFY(!f.desktop.ended);
     QVERIFY(f.form().isVisible());
     QCOMPARE(read_file(moved + QStringLiteral("/tipcnt.txt")), QByteArray("1\r\n"));

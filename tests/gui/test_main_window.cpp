@@ -13,12 +13,12 @@
 #include <QtTest>
 #include <memory>
 
+#include "core/help/topics.h"
+#include "fake_desktop.h"
 #include "gui/app/application.h"
 #include "gui/app/form1.h"
-#include "fake_desktop.h"
 #include "program_fixture.h"
 #include "test_helpers.h"
-#include "core/help/topics.h"
 
 using namespace rummix;
 using rummix::test::FakeDesktop;
@@ -80,16 +80,19 @@ void TestMainWindow::startsWithoutConfiguration() {
     AppState& s = f.app->state();
 
     QCOMPARE(f.desktop.messages.size(), size_t(2));
-    QVERIFY(f.desktop.messages[0].prompt.startsWith(QStringLiteral("Oops ! No RUMMIX.INI file in directory:   ") + f.dir));
+    QVERIFY(f.desktop.messages[0].prompt.startsWith(
+        QStringLiteral("Oops ! No RUMMIX.INI file in directory:   ") + f.dir));
     // Tips are on by default; with no program directory there is no counter file.
-    QCOMPARE(f.desktop.messages[1].prompt, QStringLiteral("Error #  53\r\nFile not found\r\n in Tips of the Day/(10)"));
+    QCOMPARE(f.desktop.messages[1].prompt,
+             QStringLiteral("Error #  53\r\nFile not found\r\n in Tips of the Day/(10)"));
     QCOMPARE(f.form().pad_text()->toPlainText(),
              QStringLiteral("Missing initialization file: /RUMMIX.INI  While loading. \n"));
     QCOMPARE(QString::fromStdString(s.program_dir), QString());
     QCOMPARE(QString::fromStdString(s.system_temp_dir), f.dir);  // no TEMP entry: the run directory
     QCOMPARE(f.box("Target_FileNameBox"), QStringLiteral("/save.rmx"));
 
-    const QStringList panels{"Lines: ", "%Done: ", "Time: ", "Found:", "Mode: Text/Normal", "Bank 1", "Path: ", "Temp: "};
+    const QStringList panels{
+        "Lines: ", "%Done: ", "Time: ", "Found:", "Mode: Text/Normal", "Bank 1", "Path: ", "Temp: "};
     for (int i = 0; i < 8; ++i) QCOMPARE(f.panel(i + 1), panels[i]);
     QCOMPARE(f.form().panel(7)->width(), px(4200));
 
@@ -110,9 +113,10 @@ void TestMainWindow::startsWithoutConfiguration() {
 void TestMainWindow::readsConfigurationKeepingThePathsCase() {
     Fixture f;
     f.desktop.environment = {QStringLiteral("FULTEMP=/nowhere"), QStringLiteral("Temp=  ") + f.dir};
-    f.config("BACKGROUND_COLOR_CHOICE = LIGHT BLUE\r\nDEFAULT_FONT_SIZE = 14\r\nDEFAULT_FONT = ARIAL\r\n"
-             "FIND_FILE01 = C:\\Data\\Phone.TXT\r\nFIND_FILE12 = c:\\data\\archive.2023.log\r\n"
-             "FILE EXTENSION AUTO DETECT MODE = TRUE\r\nSTATUSBARCHANGESONLINESEQUAL =2000\r\n");
+    f.config(
+        "BACKGROUND_COLOR_CHOICE = LIGHT BLUE\r\nDEFAULT_FONT_SIZE = 14\r\nDEFAULT_FONT = ARIAL\r\n"
+        "FIND_FILE01 = C:\\Data\\Phone.TXT\r\nFIND_FILE12 = c:\\data\\archive.2023.log\r\n"
+        "FILE EXTENSION AUTO DETECT MODE = TRUE\r\nSTATUSBARCHANGESONLINESEQUAL =2000\r\n");
     QVERIFY(f.start());
     AppState& s = f.app->state();
 
@@ -175,9 +179,10 @@ void TestMainWindow::overlongConfigurationLineIsNotedInTheResults() {
     // A stored help text whose words hold other keys, then a line too long to
     // read: the window starts, the note names the line, nothing after it counts.
     Fixture f;
-    f.config("Do_notShowTips\r\nHelp_File01_Text= Dataset temperatures 2023\r\n"
-             "BACKGROUND_COLOR_CHOICE = LIGHT BLUE\r\n" +
-             QByteArray(70000, 'x') + "\r\nBACKGROUND_COLOR_CHOICE = LIGHT ORANGE\r\n");
+    f.config(
+        "Do_notShowTips\r\nHelp_File01_Text= Dataset temperatures 2023\r\n"
+        "BACKGROUND_COLOR_CHOICE = LIGHT BLUE\r\n" +
+        QByteArray(70000, 'x') + "\r\nBACKGROUND_COLOR_CHOICE = LIGHT ORANGE\r\n");
     QVERIFY(f.start());
     QVERIFY(f.form().isVisible());
     QCOMPARE(f.prompts(), QStringList());
@@ -195,7 +200,8 @@ void TestMainWindow::unwritableTempDirectoryEndsProgram() {
     QVERIFY(!f.start());
     QVERIFY(f.desktop.ended);
     QCOMPARE(f.desktop.messages.size(), size_t(1));
-    QVERIFY(f.desktop.messages[0].prompt.contains(QStringLiteral("is specified in this INI file as your Temp directory")));
+    QVERIFY(f.desktop.messages[0].prompt.contains(
+        QStringLiteral("is specified in this INI file as your Temp directory")));
     QVERIFY(!f.form().isVisible());
 }
 
@@ -215,10 +221,18 @@ void TestMainWindow::commandLineFile_data() {
     QTest::addColumn<QString>("file");      // created in the program directory
     QTest::addColumn<QString>("command");   // %1 stands for the program directory
     QTest::addColumn<QString>("expected");  // SOURCE box: the name as given, leading blanks dropped
-    QTest::newRow("blanks before the name") << "Notes.txt" << "  %1/Notes.TXT" << "%1/Notes.TXT";
-    QTest::newRow("upper-case name") << "Notes.txt" << "%U/NOTES.TXT" << "%U/NOTES.TXT";
-    QTest::newRow("blanks inside the name") << "My Notes.txt" << "%1/My Notes.txt" << "%1/My Notes.txt";
-    QTest::newRow("a directory") << "" << "%1" << "%1";
+    QTest::newRow("blanks before the name") << "Notes.txt"
+                                            << "  %1/Notes.TXT"
+                                            << "%1/Notes.TXT";
+    QTest::newRow("upper-case name") << "Notes.txt"
+                                     << "%U/NOTES.TXT"
+                                     << "%U/NOTES.TXT";
+    QTest::newRow("blanks inside the name") << "My Notes.txt"
+                                            << "%1/My Notes.txt"
+                                            << "%1/My Notes.txt";
+    QTest::newRow("a directory") << ""
+                                 << "%1"
+                                 << "%1";
 }
 
 void TestMainWindow::commandLineFile() {
@@ -233,7 +247,9 @@ void TestMainWindow::commandLineFile() {
     QCOMPARE(f.box("FileBox_Name"), source);
     QCOMPARE(QString::fromStdString(f.app->state().source_path), source);
     QCOMPARE(f.desktop.messages.size(), size_t(2));  // only the missing-configuration and tips boxes
-    QVERIFY(QRegularExpression("^\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d$").match(f.box("file_Date_box")).hasMatch());
+    QVERIFY(QRegularExpression("^\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d$")
+                .match(f.box("file_Date_box"))
+                .hasMatch());
 }
 
 void TestMainWindow::missingCommandLineFileDoesNotStopStartUp() {
@@ -241,10 +257,11 @@ void TestMainWindow::missingCommandLineFileDoesNotStopStartUp() {
     f.config("FIND_FILE03 = c:\\temp\\temp.rmx\r\nBACKGROUND_COLOR_CHOICE = LIGHT YELLOW\r\n");
     f.desktop.cmdline = f.dir + QStringLiteral("/Absent.txt");
     QVERIFY(f.start());
-    QCOMPARE(f.prompts(),
-             QStringList{QStringLiteral("Error #  53\r\nFile not found\r\nLoad Rummix Main Form\r\non line#      "
-                                        "\r\nFile: ") +
-                         f.dir + QStringLiteral("/Absent.txt")});
+    QCOMPARE(
+        f.prompts(),
+        QStringList{QStringLiteral("Error #  53\r\nFile not found\r\nLoad Rummix Main Form\r\non line#      "
+                                   "\r\nFile: ") +
+                    f.dir + QStringLiteral("/Absent.txt")});
     QCOMPARE(f.box("FileBox_Name"), f.dir + QStringLiteral("/Absent.txt"));
     QCOMPARE(f.box("file_Date_box"), QString());
     // Every later step was still done.
@@ -277,56 +294,169 @@ void TestMainWindow::menuBarHoldsEveryItem() {
     QVERIFY(f.start());
     // Every menu and item of the window, found by the names the program shares.
     const char* menus[] = {
-        name::mnuFile, name::mnuFileSub, name::FileSend, name::mnuEdit, name::mnuFormat, name::mnuFontSizes,
-        name::mnuFontFaces, name::PadText_Search, name::mnuOptions, name::mnuPreferences, name::mnuColor,
-        name::RummixHomePage, name::Help_Menu, name::Help_Favorite_ButtonsMenu,};
+        name::mnuFile,      name::mnuFileSub,
+        name::FileSend,     name::mnuEdit,
+        name::mnuFormat,    name::mnuFontSizes,
+        name::mnuFontFaces, name::PadText_Search,
+        name::mnuOptions,   name::mnuPreferences,
+        name::mnuColor,     name::RummixHomePage,
+        name::Help_Menu,    name::Help_Favorite_ButtonsMenu,
+    };
     for (const char* name : menus) QVERIFY2(f.form().menu(name), name);
     const char* names[] = {
-        name::File_Append, name::File_Copy, name::mnuCommandLine, name::Select_Source_file,
-        name::Select_Target_File, name::Filesubsearch, name::mnuMakeDirectory, name::FilePrintOptions,
-        name::msword_SendPadText, name::MSWordSendTempRmx, name::callMSExcelText, name::CallMSExcelFile,
-        name::mnuExit, name::EditMenu_Clr, name::Copy_Text, name::mnuEditIni, name::mnuReReadIni,
-        name::Paste_Text, name::Paste_TimeDate, name::mnuPasteTimeDateSource, name::Sel_All,
-        name::mnuFontSize5, name::mnuFontSize6, name::mnuFontSize85, name::mnuFontSize10, name::mnuFontSize12,
-        name::mnuFontSize14, name::mnuFontSize16, name::mnuFontArial, name::mnuFontCourier,
-        name::mnuFontTimes, name::mnuHighlightTerms, name::Text_Find, name::AlsoFind_text2, name::AlsoFind_text3, name::Text_FindNext,
-        name::SetNoPromptSearch, name::Set_PromptSearch, name::Option_TipsShow, name::OptionShowTips,
-        name::definebrowser, name::Option_Endings, name::mnuBackBlue, name::mnuBackGreen, name::mnuBackOrange,
-        name::mnuBackYellow, name::DefineWebSearchOptions, name::Preference_Define_WhereIs_Winword,
-        name::Preference_Define_WhereIs_Excel, name::mnuDefineTempDir, name::mnuScreenPercent,
-        name::Opt_FileProccessing, name::BrowseRummix, name::BrowseSearchables, name::Rummix, name::Apnd2trgt,
-        name::Help_BankSelect, name::Help_Command_Line, name::helpBookmarks, name::Copy2Trgt, name::Help_CSV,
-        name::HelpDragDropSourceTarget, name::Help_UseFileButtons, name::Help_FileButtonDragDrop,
-        name::Help_Results_Window, name::Help_Find_Parameters, name::Help_Find123, name::Help_HeaderText,
-        name::Help_NewThisVersion, name::HelpOnPrint, name::Help_PrinterFonts, name::Help_Printer_Setup,
-        name::Help_Screen_Size, name::HelpSearchResultsWindow, name::HelpSearchTheWeb,
-        name::Help_SentenceEdings, name::Help_SentenceMode, name::Help_Source_File, name::Help_Sub_Search,
-        name::Help_Target_File, name::HelpTips, name::Help_Right_Mouse_Click, name::WelbHelpPages,
-        name::About, name::mnuExitTop,};
+        name::File_Append,
+        name::File_Copy,
+        name::mnuCommandLine,
+        name::Select_Source_file,
+        name::Select_Target_File,
+        name::Filesubsearch,
+        name::mnuMakeDirectory,
+        name::FilePrintOptions,
+        name::msword_SendPadText,
+        name::MSWordSendTempRmx,
+        name::callMSExcelText,
+        name::CallMSExcelFile,
+        name::mnuExit,
+        name::EditMenu_Clr,
+        name::Copy_Text,
+        name::mnuEditIni,
+        name::mnuReReadIni,
+        name::Paste_Text,
+        name::Paste_TimeDate,
+        name::mnuPasteTimeDateSource,
+        name::Sel_All,
+        name::mnuFontSize5,
+        name::mnuFontSize6,
+        name::mnuFontSize85,
+        name::mnuFontSize10,
+        name::mnuFontSize12,
+        name::mnuFontSize14,
+        name::mnuFontSize16,
+        name::mnuFontArial,
+        name::mnuFontCourier,
+        name::mnuFontTimes,
+        name::mnuHighlightTerms,
+        name::Text_Find,
+        name::AlsoFind_text2,
+        name::AlsoFind_text3,
+        name::Text_FindNext,
+        name::SetNoPromptSearch,
+        name::Set_PromptSearch,
+        name::Option_TipsShow,
+        name::OptionShowTips,
+        name::definebrowser,
+        name::Option_Endings,
+        name::mnuBackBlue,
+        name::mnuBackGreen,
+        name::mnuBackOrange,
+        name::mnuBackYellow,
+        name::DefineWebSearchOptions,
+        name::Preference_Define_WhereIs_Winword,
+        name::Preference_Define_WhereIs_Excel,
+        name::mnuDefineTempDir,
+        name::mnuScreenPercent,
+        name::Opt_FileProccessing,
+        name::BrowseRummix,
+        name::BrowseSearchables,
+        name::Rummix,
+        name::Apnd2trgt,
+        name::Help_BankSelect,
+        name::Help_Command_Line,
+        name::helpBookmarks,
+        name::Copy2Trgt,
+        name::Help_CSV,
+        name::HelpDragDropSourceTarget,
+        name::Help_UseFileButtons,
+        name::Help_FileButtonDragDrop,
+        name::Help_Results_Window,
+        name::Help_Find_Parameters,
+        name::Help_Find123,
+        name::Help_HeaderText,
+        name::Help_NewThisVersion,
+        name::HelpOnPrint,
+        name::Help_PrinterFonts,
+        name::Help_Printer_Setup,
+        name::Help_Screen_Size,
+        name::HelpSearchResultsWindow,
+        name::HelpSearchTheWeb,
+        name::Help_SentenceEdings,
+        name::Help_SentenceMode,
+        name::Help_Source_File,
+        name::Help_Sub_Search,
+        name::Help_Target_File,
+        name::HelpTips,
+        name::Help_Right_Mouse_Click,
+        name::WelbHelpPages,
+        name::About,
+        name::mnuExitTop,
+    };
     for (const char* name : names) QVERIFY2(f.form().action(name), name);
     // Only the items whose features are built are enabled; the others wait for theirs.
     QStringList enabled;
     for (QAction* a : f.form().findChildren<QAction*>())
         if (!a->objectName().isEmpty() && a->isEnabled() && !a->menu()) enabled << a->objectName();
     enabled.sort();
-    QStringList expected{"AlsoFind_text2", "AlsoFind_text3", "Copy_Text", "EditMenu_Clr",
-                         "FilePrintOptions", "File_Append", "File_Copy", "Filesubsearch",
-                         "Opt_FileProccessing", "Option_Endings", "Paste_Text", "Paste_TimeDate",
-                         "Sel_All", "Select_Source_file", "Select_Target_File", "SetNoPromptSearch",
-                         "Set_PromptSearch", "Text_Find", "Text_FindNext", "mnuBackBlue",
-                         "mnuBackGreen", "mnuBackOrange", "mnuBackYellow", "mnuCommandLine",
-                         "mnuDefineTempDir", "mnuEditIni", "mnuExit", "mnuExitTop", "mnuFontArial",
-                         "mnuFontCourier", "mnuFontSize10", "mnuFontSize12", "mnuFontSize14",
-                         "mnuFontSize16", "mnuFontSize5", "mnuFontSize6", "mnuFontSize85",
-                         "mnuFontTimes", "mnuHighlightTerms", "mnuMakeDirectory", "mnuPasteTimeDateSource",
-                         "mnuReReadIni", "mnuScreenPercent"};
+    QStringList expected{"AlsoFind_text2",
+                         "AlsoFind_text3",
+                         "Copy_Text",
+                         "EditMenu_Clr",
+                         "FilePrintOptions",
+                         "File_Append",
+                         "File_Copy",
+                         "Filesubsearch",
+                         "Opt_FileProccessing",
+                         "Option_Endings",
+                         "Paste_Text",
+                         "Paste_TimeDate",
+                         "Sel_All",
+                         "Select_Source_file",
+                         "Select_Target_File",
+                         "SetNoPromptSearch",
+                         "Set_PromptSearch",
+                         "Text_Find",
+                         "Text_FindNext",
+                         "mnuBackBlue",
+                         "mnuBackGreen",
+                         "mnuBackOrange",
+                         "mnuBackYellow",
+                         "mnuCommandLine",
+                         "mnuDefineTempDir",
+                         "mnuEditIni",
+                         "mnuExit",
+                         "mnuExitTop",
+                         "mnuFontArial",
+                         "mnuFontCourier",
+                         "mnuFontSize10",
+                         "mnuFontSize12",
+                         "mnuFontSize14",
+                         "mnuFontSize16",
+                         "mnuFontSize5",
+                         "mnuFontSize6",
+                         "mnuFontSize85",
+                         "mnuFontTimes",
+                         "mnuHighlightTerms",
+                         "mnuMakeDirectory",
+                         "mnuPasteTimeDateSource",
+                         "mnuReReadIni",
+                         "mnuScreenPercent"};
     // Help and tips.
     for (const help::MenuTopic& t : help::kMenuTopics) expected << t.item;
-    expected << "Rummix" << "About" << "Option_TipsShow" << "OptionShowTips";
+    expected << "Rummix"
+             << "About"
+             << "Option_TipsShow"
+             << "OptionShowTips";
     // Outside programs and the web.
-    expected << "BrowseRummix" << "BrowseSearchables" << "CallMSExcelFile" << "DefineWebSearchOptions"
-             << "MSWordSendTempRmx" << "Preference_Define_WhereIs_Excel" << "Preference_Define_WhereIs_Winword"
-             << "WelbHelpPages" << "callMSExcelText" << "definebrowser" << "msword_SendPadText";
+    expected << "BrowseRummix"
+             << "BrowseSearchables"
+             << "CallMSExcelFile"
+             << "DefineWebSearchOptions"
+             << "MSWordSendTempRmx"
+             << "Preference_Define_WhereIs_Excel"
+             << "Preference_Define_WhereIs_Winword"
+             << "WelbHelpPages"
+             << "callMSExcelText"
+             << "definebrowser"
+             << "msword_SendPadText";
     expected.sort();
     QCOMPARE(enabled, expected);
 
@@ -363,7 +493,8 @@ void TestMainWindow::commandLineMenuItem() {
 
     item->trigger();  // no command line
     QCOMPARE(f.prompts().last(),
-             QStringLiteral("No File was specified on the command line !\r\n\r\nUse the FILE MENU to select a file"));
+             QStringLiteral(
+                 "No File was specified on the command line !\r\n\r\nUse the FILE MENU to select a file"));
 
     f.desktop.cmdline = f.dir + QStringLiteral("/DATA.txt");
     item->trigger();

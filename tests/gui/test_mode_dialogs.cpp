@@ -13,11 +13,11 @@
 #include <QVBoxLayout>
 
 #include "fake_desktop.h"
-#include "test_form.h"
-#include "test_helpers.h"
 #include "gui/search/endings.h"
 #include "gui/search/err_prompt.h"
 #include "gui/search/fpoption.h"
+#include "test_form.h"
+#include "test_helpers.h"
 
 using namespace rummix;
 using rummix::test::child;
@@ -69,9 +69,12 @@ void ModeDialogsTest::load_selects_options_from_state_data() {
     QTest::addColumn<bool>("auto_detect");
     QTest::addColumn<QString>("mode_option");
     QTest::addColumn<QString>("detect_option");
-    QTest::newRow("text") << false << false << false << "File_processing_text" << "Ignore_FileExtensions";
-    QTest::newRow("text auto") << false << false << true << "File_processing_text" << "CSV_AutoDetect";
-    QTest::newRow("csv auto") << false << true << true << "File_processing_CSV" << "CSV_AutoDetect";
+    QTest::newRow("text") << false << false << false << "File_processing_text"
+                          << "Ignore_FileExtensions";
+    QTest::newRow("text auto") << false << false << true << "File_processing_text"
+                               << "CSV_AutoDetect";
+    QTest::newRow("csv auto") << false << true << true << "File_processing_CSV"
+                              << "CSV_AutoDetect";
     QTest::newRow("sentence") << true << false << false << "File_processing_Sentences"
                               << "Ignore_FileExtensions";
 }
@@ -413,15 +416,18 @@ void ModeDialogsTest::endings_ok_sets_six_flags() {
     FakeDesktop d;
     const bool want[6] = {false, true, false, true, true, false};
     d.modal_handlers.push_back([&](QDialog* dlg) {
-        QCOMPARE(child<QLabel>(dlg, "Label2")->text(), QStringLiteral(" LINE TERMINATOR(S) FOR SENTENCE MODE"));
+        QCOMPARE(child<QLabel>(dlg, "Label2")->text(),
+                 QStringLiteral(" LINE TERMINATOR(S) FOR SENTENCE MODE"));
         QCOMPARE(child<QLabel>(dlg, "Label5")->text(), QStringLiteral("CHECK ALL THAT APPLY"));
         QCOMPARE(child<QCheckBox>(dlg, "Check4")->text(), QStringLiteral("QUESTION/QUOTE "));
         QCOMPARE(child<QCheckBox>(dlg, "Check5")->text(),
                  QStringLiteral("EXCLAMATION/QUOTE  OR EXCLAMATION/QUOTE CR/LF"));
-        QVERIFY(child<QPlainTextEdit>(dlg, "Text1")->toPlainText().startsWith(
-            QStringLiteral("You may need to play with these a bit by trying")));
-        QVERIFY(child<QPlainTextEdit>(dlg, "Text1")->toPlainText().endsWith(
-            QStringLiteral("NON-Sentence Mode as a Sanity Check.")));
+        QVERIFY(child<QPlainTextEdit>(dlg, "Text1")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("You may need to play with these a bit by trying")));
+        QVERIFY(child<QPlainTextEdit>(dlg, "Text1")
+                    ->toPlainText()
+                    .endsWith(QStringLiteral("NON-Sentence Mode as a Sanity Check.")));
         // Each box shows its flag.
         for (int i = 1; i <= 6; ++i)
             QCOMPARE(child<QCheckBox>(dlg, QStringLiteral("Check%1").arg(i).toLatin1())->isChecked(), i != 4);
@@ -432,8 +438,8 @@ void ModeDialogsTest::endings_ok_sets_six_flags() {
     show_sentence_endings(nullptr, s, d);
     QCOMPARE(d.modal_titles, QStringList{QStringLiteral("Sentence Endings Options")});
     const SentenceEndings& e = s.endings;
-    const bool got[6] = {e.period, e.period_quote, e.question, e.question_quote, e.exclamation_quote,
-                         e.exclamation};
+    const bool got[6] = {e.period,         e.period_quote,      e.question,
+                         e.question_quote, e.exclamation_quote, e.exclamation};
     for (int i = 0; i < 6; ++i) QCOMPARE(got[i], want[i]);
     QVERIFY(e.fixed_exclamation);
 }

@@ -11,9 +11,9 @@
 #include <QtTest>
 #include <memory>
 
+#include "fake_desktop.h"
 #include "gui/app/application.h"
 #include "gui/app/form1.h"
-#include "fake_desktop.h"
 #include "program_fixture.h"
 #include "test_form.h"
 #include "test_helpers.h"
@@ -50,7 +50,8 @@ struct Fixture : rummix::test::ProgramFixture {
     // The text lines of the last job's pages, one list per page.
     std::vector<std::vector<std::string>> bodies() const {
         std::vector<std::vector<std::string>> out;
-        for (const print::Page& p : desktop.print_jobs.back().pages) out.emplace_back(p.lines.begin() + 6, p.lines.end());
+        for (const print::Page& p : desktop.print_jobs.back().pages)
+            out.emplace_back(p.lines.begin() + 6, p.lines.end());
         return out;
     }
 };
@@ -87,13 +88,16 @@ void TestPrint::printButtonPrintsWindowToPdfWithoutPrinter() {
     QCOMPARE(job.orientation, print::Orientation::Landscape);
     QCOMPARE(job.pages[0].lines[3], std::string("    Printed from File: /data/people.txt"));
     QCOMPARE(job.pages[0].lines[4], std::string("    NAME CITY"));
-    QCOMPARE(job.pages[0].lines[2], std::string("    Printed On: 12-16-2026                TimeStamped: 10:20:30"));
-    QCOMPARE(f.bodies()[0], (std::vector<std::string>{"    M\u00fcller \u6771\u4eac",
-                                                     "    " + std::string(132, 'x'), "    " + std::string(132, 'x')}));
+    QCOMPARE(job.pages[0].lines[2],
+             std::string("    Printed On: 12-16-2026                TimeStamped: 10:20:30"));
+    QCOMPARE(f.bodies()[0],
+             (std::vector<std::string>{"    M\u00fcller \u6771\u4eac", "    " + std::string(132, 'x'),
+                                       "    " + std::string(132, 'x')}));
     // The spool file holds the window's text with CR LF line ends.
     QCOMPARE(read_file(f.dir + QStringLiteral("/temp.prn")),
-             (QStringLiteral("M\u00fcller \u6771\u4eac\r\n") + long_line + QStringLiteral("\r\n") + long_line +
-              QStringLiteral("\r\n")).toUtf8());
+             (QStringLiteral("M\u00fcller \u6771\u4eac\r\n") + long_line + QStringLiteral("\r\n") +
+              long_line + QStringLiteral("\r\n"))
+                 .toUtf8());
     // No printer: the status box names the PDF beside the spool file.
     const QString pdf = f.dir + QStringLiteral("/temp.pdf");
     QCOMPARE(f.form().status_box()->toPlainText(), QStringLiteral("PRINTED TO PDF FILE:     ") + pdf);
@@ -111,7 +115,8 @@ void TestPrint::printButtonPrintsWindowToPdfWithoutPrinter() {
 void TestPrint::wrapFlagAcrossCancelAndPrintButton() {
     Fixture f;
     f.results(QString(300, QLatin1Char('y')));
-    const std::vector<std::string> wrapped{"    " + std::string(132, 'y'), "         " + std::string(126, 'y')};
+    const std::vector<std::string> wrapped{"    " + std::string(132, 'y'),
+                                           "         " + std::string(126, 'y')};
     const std::vector<std::string> truncated{"    " + std::string(132, 'y')};
 
     f.open_dialog([](QDialog* d) {
@@ -140,9 +145,10 @@ void TestPrint::dialogControls() {
     Fixture f;
     f.open_dialog([](QDialog* d) {
         QCOMPARE(child<QPlainTextEdit>(d, "Information")->toPlainText(),
-                 QStringLiteral("Note: Truncation occurs only after 132 characters per line if lines are that long.\n"
-                                "Print auto-switches between Portrait and Landscape based on the length of lines.\n\n"
-                                "Line length for fixed width FONTS is independent of font size."));
+                 QStringLiteral(
+                     "Note: Truncation occurs only after 132 characters per line if lines are that long.\n"
+                     "Print auto-switches between Portrait and Landscape based on the length of lines.\n\n"
+                     "Line length for fixed width FONTS is independent of font size."));
         QCOMPARE(child<QPushButton>(d, "PPrintNow")->text(), QStringLiteral("Print"));
         QCOMPARE(child<QPushButton>(d, "PrintCancel")->text(), QStringLiteral("Cancel"));
         QCOMPARE(child<QPushButton>(d, "PrinterFonts")->text(), QStringLiteral("Printer Fonts"));
@@ -208,7 +214,8 @@ void TestPrint::unwritableSpoolFileStopsTheJob() {
     f.press_print();
     QCOMPARE(f.prompts().size(), 1);
     QVERIFY2(f.prompts()[0].startsWith(QStringLiteral("Error #  ")), qPrintable(f.prompts()[0]));
-    QVERIFY2(f.prompts()[0].endsWith(QStringLiteral("\r\n Rummix Print \r\non line#  0")), qPrintable(f.prompts()[0]));
+    QVERIFY2(f.prompts()[0].endsWith(QStringLiteral("\r\n Rummix Print \r\non line#  0")),
+             qPrintable(f.prompts()[0]));
     QVERIFY(f.desktop.print_jobs.empty());
     // The program goes on: the next job, once the spool file can be written, prints.
     QDir().rmdir(f.dir + QStringLiteral("/temp.prn"));
@@ -221,7 +228,9 @@ void TestPrint::failingPrinterIsReported() {
     f.desktop.print_failure = Desktop::PrintOutcome{Error::of(57), print::Stage::PageBreak, {}};
     f.results(QStringLiteral("text"));
     f.press_print();
-    QCOMPARE(f.prompts(), QStringList{QStringLiteral("Error #  57\r\nDevice I/O error\r\n Rummix Print \r\non line#  20")});
+    QCOMPARE(
+        f.prompts(),
+        QStringList{QStringLiteral("Error #  57\r\nDevice I/O error\r\n Rummix Print \r\non line#  20")});
     QVERIFY(!f.form().status_box()->isVisibleTo(&f.form()));
 }
 

@@ -47,8 +47,9 @@ QString run(const QString& program, const QStringList& args) {
 // 0.6 em (5.4 points) is given, so the blanks between words come out as
 // printed rather than guessed from the gaps.
 QList<QStringList> pdf_pages(const QString& pdf) {
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-fixed"),
-                                                            QStringLiteral("5.4"), pdf, QStringLiteral("-")});
+    const QString text =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-fixed"),
+                                          QStringLiteral("5.4"), pdf, QStringLiteral("-")});
     QList<QStringList> pages;
     for (const QString& page : text.split(QLatin1Char('\f'))) {
         QStringList lines;
@@ -90,18 +91,21 @@ static void check_page(const QStringList& got, const print::Page& want, int page
     QStringList expected;
     for (const std::string& l : want.lines)
         if (!QString::fromStdString(l).trimmed().isEmpty())
-            expected << QString::fromStdString(l).replace(QLatin1Char('\t'), QLatin1Char(' '));  // a tab prints as a blank
+            expected << QString::fromStdString(l).replace(QLatin1Char('\t'),
+                                                          QLatin1Char(' '));  // a tab prints as a blank
     QCOMPARE(got.size(), expected.size());
     auto indent = [](const QStringList& lines) {
         qsizetype n = 1000;
-        for (const QString& l : lines) n = std::min(n, l.size() - QString(l).remove(QRegularExpression(QStringLiteral("^ +"))).size());
+        for (const QString& l : lines)
+            n = std::min(n, l.size() - QString(l).remove(QRegularExpression(QStringLiteral("^ +"))).size());
         return n;
     };
     const qsizetype gi = indent(got), ei = indent(expected);
     for (int i = 0; i < expected.size(); ++i) {
         const QString g = got[i].mid(gi), e = expected[i].mid(ei);
-        QVERIFY2(g.trimmed() == e.trimmed() && QString(g).remove(QRegularExpression(QStringLiteral(" +$"))) == e,
-                 qPrintable(QStringLiteral("page %1 line %2: '%3' for '%4'").arg(page_no).arg(i).arg(g, e)));
+        QVERIFY2(
+            g.trimmed() == e.trimmed() && QString(g).remove(QRegularExpression(QStringLiteral(" +$"))) == e,
+            qPrintable(QStringLiteral("page %1 line %2: '%3' for '%4'").arg(page_no).arg(i).arg(g, e)));
     }
 }
 
@@ -119,7 +123,9 @@ void TestPrintPdf::portraitPagesHeaderAndColumns() {
     QCOMPARE(pages[0][0].trimmed(), QStringLiteral("Page  1"));
     QCOMPARE(pages[1][0].trimmed(), QStringLiteral("Page  2"));
     // "TimeStamped: " at column 43, where "Page" stands at column 5.
-    QCOMPARE(pages[0][1].indexOf(QStringLiteral("TimeStamped: 10:20:30")) - pages[0][0].indexOf(QLatin1Char('P')), 38);
+    QCOMPARE(
+        pages[0][1].indexOf(QStringLiteral("TimeStamped: 10:20:30")) - pages[0][0].indexOf(QLatin1Char('P')),
+        38);
     QCOMPARE(pages[0][4].trimmed(), QString(80, QLatin1Char('-')));
     QCOMPARE(pages[0][5].trimmed(), QStringLiteral("line 1 |col 20"));
     QCOMPARE(pages[0].last().trimmed(), QStringLiteral("line 54 |col 20"));
@@ -128,7 +134,8 @@ void TestPrintPdf::portraitPagesHeaderAndColumns() {
     for (int p = 0; p < 2; ++p) check_page(pages[p], job.pages[static_cast<std::size_t>(p)], p + 1);
 
     const QSizeF size = page_size(pdf);
-    QVERIFY2(size.height() > size.width(), qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    QVERIFY2(size.height() > size.width(),
+             qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
 }
 
 void TestPrintPdf::landscapeWithContinuationLines() {
@@ -142,7 +149,8 @@ void TestPrintPdf::landscapeWithContinuationLines() {
     QCOMPARE(pages[0][4].trimmed(), QString(132, QLatin1Char('-')));
     check_page(pages[0], job.pages[0], 1);
     const QSizeF size = page_size(pdf);
-    QVERIFY2(size.width() > size.height(), qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    QVERIFY2(size.width() > size.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
 
     // A full page whose every line is continued is drawn smaller, still on one sheet.
     const print::Job full = job_of(numbered_lines(47, 200), true);

@@ -67,7 +67,8 @@ void TestResultsWindow::findStepsWrapsAndRestarts() {
     QCOMPARE(w.selection_start(), 0);
     QCOMPARE(w.selected(), QStringLiteral("Apple"));
     QVERIFY(w.pad->hasFocus());
-    QCOMPARE(QString::fromStdString(w.state().location_text), QStringLiteral("in function FindTextInPadText() "));
+    QCOMPARE(QString::fromStdString(w.state().location_text),
+             QStringLiteral("in function FindTextInPadText() "));
 
     const int expected[] = {13, 25, 0};  // F3: lower case, capitals, and the wrap to the first
     for (int at : expected) {
@@ -225,11 +226,10 @@ void TestResultsWindow::stampsGoToTheTopInOrder() {
     w.press(QKeySequence(Qt::Key_F5), w.find);
     w.desktop.time = QStringLiteral("09:00:03");
     w.form().action(name::mnuPasteTimeDateSource)->trigger();
-    QCOMPARE(w.pad->toPlainText(),
-             QStringLiteral("Date: 12-16-2026 -- 09:00:03 From File : /data/phone.txt\n"
-                            "Date: 12-16-2026 TimeStamped:   09:00:02\n"
-                            "Date: 12-16-2026 TimeStamped:   09:00:01\n"
-                            "result line\n"));
+    QCOMPARE(w.pad->toPlainText(), QStringLiteral("Date: 12-16-2026 -- 09:00:03 From File : /data/phone.txt\n"
+                                                  "Date: 12-16-2026 TimeStamped:   09:00:02\n"
+                                                  "Date: 12-16-2026 TimeStamped:   09:00:01\n"
+                                                  "result line\n"));
     QVERIFY(w.pad->hasFocus());
 }
 

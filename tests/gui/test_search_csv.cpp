@@ -26,7 +26,8 @@ struct RecordingDesktop : test::FakeDesktop {
         shown << window->windowTitle() + QStringLiteral(": ") + (box ? box->toPlainText() : QString());
         if (box) {
             latest = box->toPlainText();
-            QObject::connect(box, &QPlainTextEdit::textChanged, box, [this, box] { latest = box->toPlainText(); });
+            QObject::connect(box, &QPlainTextEdit::textChanged, box,
+                             [this, box] { latest = box->toPlainText(); });
         }
         FakeDesktop::show_modeless(window);
     }
@@ -67,8 +68,8 @@ void TestSearchCsv::status_window_notes() {
     QSignalSpy ended(b.search, &SearchController::run_ended);
     b.form.go->click();
     QVERIFY(ended.wait(20000));
-    QCOMPARE(b.desktop.shown,
-             (QStringList{"STATUS: Measuring CSV records for formatting.", "STATUS: Blank line at line = 1"}));
+    QCOMPARE(b.desktop.shown, (QStringList{"STATUS: Measuring CSV records for formatting.",
+                                           "STATUS: Blank line at line = 1"}));
     // The notes follow each other with no separator.
     QCOMPARE(b.desktop.latest, QStringLiteral("Blank line at line = 1Blank line at line = 1"));
     QVERIFY(!b.status_window());  // closed at the end of the run

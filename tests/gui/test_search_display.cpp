@@ -28,7 +28,8 @@ void TestSearchDisplay::lines_data() {
 void TestSearchDisplay::lines() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, shown);
-    QCOMPARE(display_text(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))), shown);
+    QCOMPARE(display_text(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))),
+             shown);
 }
 
 QTEST_APPLESS_MAIN(TestSearchDisplay)

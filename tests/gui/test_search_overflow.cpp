@@ -69,12 +69,14 @@ void TestSearchOverflow::dialog_texts() {
                                                            {"OKBUTTON", "OK"},
                                                            {"TerminateSearch", "Terminate Search"}};
     for (auto [name, caption] : buttons)
-        QCOMPARE(dialog.findChild<QPushButton*>(QString::fromLatin1(name))->text(), QString::fromLatin1(caption));
+        QCOMPARE(dialog.findChild<QPushButton*>(QString::fromLatin1(name))->text(),
+                 QString::fromLatin1(caption));
     auto* check = dialog.findChild<QCheckBox*>(QStringLiteral("CheckSetNoPrompt"));
     QCOMPARE(check->text(), QStringLiteral("DON'T  PROMPT AGAIN - DO WHOLE FILE"));
     QVERIFY(!check->isChecked());
     const Qt::WindowFlags flags = dialog.windowFlags();
-    QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(
+        !(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     // Each click sets the search-to-end flag to the box's new state.
     check->click();
     QVERIFY(state.search_to_end);
@@ -83,12 +85,12 @@ void TestSearchOverflow::dialog_texts() {
 }
 
 void TestSearchOverflow::answers_data() {
-    QTest::addColumn<QStringList>("clicks");     // per prompt, the controls clicked in turn
+    QTest::addColumn<QStringList>("clicks");  // per prompt, the controls clicked in turn
     QTest::addColumn<bool>("menu_search_to_end");
     QTest::addColumn<int>("prompts");
-    QTest::addColumn<int>("window_lines");        // results left in the window
-    QTest::addColumn<int>("rmx_lines");           // results in temp.rmx
-    QTest::addColumn<int>("percent");             // %Done at the end
+    QTest::addColumn<int>("window_lines");  // results left in the window
+    QTest::addColumn<int>("rmx_lines");     // results in temp.rmx
+    QTest::addColumn<int>("percent");       // %Done at the end
 
     const int rest = kResults - 2 * kFirstPrompt;  // after the window was emptied twice
     // Terminated after result 496, line 991: 53,562 of 129,600 bytes (counted in 128-byte units).
@@ -149,11 +151,12 @@ void TestSearchOverflow::answers() {
     QCOMPARE(rmx.count('\n'), rmx_lines);
     QVERIFY(rmx.startsWith("hit 1 x"));
     QVERIFY(desktop.messages.empty());
-    QCOMPARE(form.status_box->toPlainText(),
-             QStringLiteral("SEARCH STATUS:     Lines Searched:  %1     %Done: %2    Time: 0    Lines Found:   %3")
-                 .arg(rmx_lines == kResults ? 2 * kResults : 2 * rmx_lines - 1)
-                 .arg(percent)
-                 .arg(rmx_lines));
+    QCOMPARE(
+        form.status_box->toPlainText(),
+        QStringLiteral("SEARCH STATUS:     Lines Searched:  %1     %Done: %2    Time: 0    Lines Found:   %3")
+            .arg(rmx_lines == kResults ? 2 * kResults : 2 * rmx_lines - 1)
+            .arg(percent)
+            .arg(rmx_lines));
 }
 
 // The menu item acts during the run's pauses and applies from the next line.
@@ -187,7 +190,8 @@ void TestSearchOverflow::one_result_past_the_threshold() {
     test::FakeDesktop desktop;
     test::TestForm form;
     state.settings.temp_dir = dir.path().toStdString();
-    write_file(dir.filePath(QStringLiteral("src.txt")), "short\r\n" + QByteArray(50600, 'a') + "\r\nlast\r\n");
+    write_file(dir.filePath(QStringLiteral("src.txt")),
+               "short\r\n" + QByteArray(50600, 'a') + "\r\nlast\r\n");
     state.source_path = dir.filePath(QStringLiteral("src.txt")).toStdString();
     auto* search = new SearchController(&form, state, desktop);
     QString at_prompt;
@@ -211,7 +215,8 @@ void TestSearchOverflow::result_that_cannot_fit_data() {
     // counts are the run's as they stand.
     QTest::newRow("updated before the line")
         << 1 << "STATUS:     Lines Searched:  2     %Done: 99    Time: 0    Lines Found: 1";
-    QTest::newRow("no update yet") << 50 << "STATUS:     Lines Searched:  2     %Done:     Time:     Lines Found: 1";
+    QTest::newRow("no update yet")
+        << 50 << "STATUS:     Lines Searched:  2     %Done:     Time:     Lines Found: 1";
 }
 
 // A result longer than the window can hold ends the run with the full-window
@@ -234,7 +239,8 @@ void TestSearchOverflow::result_that_cannot_fit() {
     QVERIFY(ended.wait(20000));
     QCOMPARE(desktop.messages.size(), 1u);
     QCOMPARE(desktop.messages[0].prompt,
-             QStringLiteral("Results Buffer Full -- Refine FIND Parameters!\r\n                  Search Terminated !"));
+             QStringLiteral(
+                 "Results Buffer Full -- Refine FIND Parameters!\r\n                  Search Terminated !"));
     QCOMPARE(form.status_box->toPlainText(), status);
     QCOMPARE(read_file(dir.filePath(QStringLiteral("temp.rmx"))), QByteArray("OLD\r\n"));
     QCOMPARE(form.pad->toPlainText(), QStringLiteral("one\n"));

@@ -10,9 +10,9 @@
 #include <QTest>
 #include <QTime>
 
-#include "gui/app/form1.h"
 #include "core/base/errors.h"
 #include "fake_desktop.h"
+#include "gui/app/form1.h"
 #include "gui/platform/qt_desktop.h"
 #include "gui/search/fpoption.h"
 #include "gui/search/search_controller.h"
@@ -130,7 +130,8 @@ void TestSearchRun::status_updates_during_run() {
         QCOMPARE(m.captured(1).toInt() % 50, 0);
     }
     QCOMPARE(b.status_box(),
-             QStringLiteral("SEARCH STATUS:     Lines Searched:  2000     %Done: 100    Time: 0    Lines Found:   100"));
+             QStringLiteral(
+                 "SEARCH STATUS:     Lines Searched:  2000     %Done: 100    Time: 0    Lines Found:   100"));
     QCOMPARE(b.form.panel_texts(), (QStringList{"Lines: 2000", "%Done: 100", "Time: 0", "Found: 100"}));
     QCOMPARE(b.pad_lines(), 100);
 }
@@ -143,21 +144,25 @@ void TestSearchRun::zero_length_file() {
     QVERIFY(b.run());
     QCOMPARE(b.form.pad->toPlainText(), QStringLiteral("No data in file - zero lenth.\n"));
     QCOMPARE(read_file(b.rmx()), QByteArray());
-    QCOMPARE(b.status_box(),
-             QStringLiteral("SEARCH STATUS:     Lines Searched:  0     %Done: 100    Time:     Lines Found:   0"));
+    QCOMPARE(
+        b.status_box(),
+        QStringLiteral("SEARCH STATUS:     Lines Searched:  0     %Done: 100    Time:     Lines Found:   0"));
     QVERIFY(b.desktop.messages.empty());
 }
 
 void TestSearchRun::failures_data() {
-    QTest::addColumn<QString>("source");   // relative to the test's directory
+    QTest::addColumn<QString>("source");    // relative to the test's directory
     QTest::addColumn<QString>("temp_dir");  // "" for the test's directory
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("missing source") << "nothing.txt" << ""
+    QTest::newRow("missing source") << "nothing.txt"
+                                    << ""
                                     << "Error #  53\r\nFile not found\r\nOpen_File_ForSearch";
     QTest::newRow("source is a directory")
-        << "." << "" << QString::fromStdString(common_error_message(Error::of(75), "Open_File_ForSearch"));
-    QTest::newRow("temp directory missing") << "src.txt" << "no/such/dir"
+        << "."
+        << "" << QString::fromStdString(common_error_message(Error::of(75), "Open_File_ForSearch"));
+    QTest::newRow("temp directory missing") << "src.txt"
+                                            << "no/such/dir"
                                             << "Error #  76\r\nPath not found\r\nOpen_File_ForSearch";
 }
 
@@ -243,7 +248,8 @@ void TestSearchRun::enter_while_running_restarts() {
     QVERIFY(!rmx.contains("cat"));
     QVERIFY(!b.form.pad->toPlainText().contains(QStringLiteral("cat")));
     QCOMPARE(b.status_box(),
-             QStringLiteral("SEARCH STATUS:     Lines Searched:  2000     %Done: 100    Time: 0    Lines Found:   100"));
+             QStringLiteral(
+                 "SEARCH STATUS:     Lines Searched:  2000     %Done: 100    Time: 0    Lines Found:   100"));
     QCOMPARE(b.form.go->text(), QStringLiteral("GO"));
 }
 
@@ -351,8 +357,9 @@ void TestSearchRun::in_the_main_window() {
     QCOMPARE(form.pad_text()->toPlainText(), QStringLiteral("one cat\nthree CAT\n"));
     QCOMPARE(form.panel(1)->text(), QStringLiteral("Lines: 3"));
     QCOMPARE(form.panel(4)->text(), QStringLiteral("Found: 2"));
-    QCOMPARE(form.status_box()->toPlainText(),
-             QStringLiteral("SEARCH STATUS:     Lines Searched:  3     %Done: 100    Time:     Lines Found:   2"));
+    QCOMPARE(
+        form.status_box()->toPlainText(),
+        QStringLiteral("SEARCH STATUS:     Lines Searched:  3     %Done: 100    Time:     Lines Found:   2"));
     QCOMPARE(form.button("Command4")->text(), QStringLiteral("GO"));
     QCOMPARE(read_file(dir.filePath(QStringLiteral("temp.rmx"))), QByteArray("one cat\r\nthree CAT\r\n"));
 }

@@ -55,8 +55,9 @@ void TestSearchSources::source_is_an_output_file() {
     QVERIFY(!ended.isEmpty() || ended.wait(5000));
 
     QCOMPARE(b.desktop.messages.size(), 1u);
-    QCOMPARE(b.desktop.messages[0].prompt, QStringLiteral("Error #  75\r\n") + b.path(name) +
-                                               QStringLiteral(": input file is also the output\r\nOpen_File_ForSearch"));
+    QCOMPARE(b.desktop.messages[0].prompt,
+             QStringLiteral("Error #  75\r\n") + b.path(name) +
+                 QStringLiteral(": input file is also the output\r\nOpen_File_ForSearch"));
     QCOMPARE(read_file(b.path(QStringLiteral("temp.bak"))), QByteArray("cat in work\r\n"));
     QCOMPARE(read_file(b.path(QStringLiteral("temp.rmx"))), QByteArray("cat in results\r\n"));
     QCOMPARE(b.form.pad->toPlainText(), QString());
@@ -107,7 +108,6 @@ void TestSearchSources::fifo_keeps_the_window_alive() {
     QVERIFY(b.desktop.messages.empty());
 }
 
-
 // A gzipped source: its text is searched and the status box says how it
 // was read; damaged data ends the run with a message that names the file,
 // and what was found before stays in the window.
@@ -115,7 +115,9 @@ void TestSearchSources::compressed_source() {
     Bench b;
     write_file(b.path(QStringLiteral("log.txt")), "one cat\r\ntwo dog\r\nthree cat\r\n");
     const std::string dir = QFileInfo(b.path(QStringLiteral("log.txt"))).absolutePath().toStdString();
-    QCOMPARE(std::system(("cd '" + dir + "' && gzip -c log.txt > log.gz && cp log.gz cut.gz && printf junk >> cut.gz").c_str()),
+    QCOMPARE(std::system(
+                 ("cd '" + dir + "' && gzip -c log.txt > log.gz && cp log.gz cut.gz && printf junk >> cut.gz")
+                     .c_str()),
              0);
     QSignalSpy ended(b.search, &SearchController::run_ended);
     b.state.source_path = b.path(QStringLiteral("log.gz")).toStdString();
@@ -133,7 +135,8 @@ void TestSearchSources::compressed_source() {
     QVERIFY(!ended.isEmpty() || ended.wait(5000));
     QCOMPARE(b.desktop.messages.size(), 1u);
     const QString offset = QString::number(QFileInfo(b.path(QStringLiteral("log.gz"))).size());
-    QCOMPARE(b.desktop.messages[0].prompt, QStringLiteral("Error #  57\r\n") + b.path(QStringLiteral("cut.gz")) +
+    QCOMPARE(b.desktop.messages[0].prompt, QStringLiteral("Error #  57\r\n") +
+                                               b.path(QStringLiteral("cut.gz")) +
                                                QStringLiteral(": damaged gzip data at offset ") + offset +
                                                QStringLiteral("\r\nOpen_File_ForSearch"));
     QCOMPARE(b.form.pad->toPlainText(), QStringLiteral("one cat\nthree cat\n"));

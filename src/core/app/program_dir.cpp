@@ -48,7 +48,8 @@ std::vector<std::string> entries(const std::string& dir, bool regular_files_only
         if (name == "." || name == "..") continue;
         if (regular_files_only) {
             struct stat st;
-            if (name[0] == '.' || ::stat((dir + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            if (name[0] == '.' || ::stat((dir + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+                continue;
         }
         out.push_back(name);
     }

@@ -47,9 +47,14 @@ WhereIsRummix Where_Is_Rummix(AppState& state, const std::string& run_dir, const
         facts.user_has_config = facts.user_dir_exists && has_config(user_dir);
     }
     switch (choose_program_directory(facts)) {
-    case ProgramDirChoice::Run: out.found_dir = run_dir; break;
-    case ProgramDirChoice::User: out.found_dir = user_dir; break;
-    case ProgramDirChoice::None: break;
+        case ProgramDirChoice::Run:
+            out.found_dir = run_dir;
+            break;
+        case ProgramDirChoice::User:
+            out.found_dir = user_dir;
+            break;
+        case ProgramDirChoice::None:
+            break;
     }
     if (out.found_dir.empty() || !has_config(out.found_dir))
         out.message = missing_config_message(out.found_dir.empty() ? run_dir : out.found_dir);
@@ -70,9 +75,7 @@ std::string missing_config_note(const std::string& config_file) {
 
 std::string command_line_source(const std::string& command_line) { return ltrim(command_line); }
 
-std::string default_target_path(const std::string& program_dir) {
-    return join_path(program_dir, "save.rmx");
-}
+std::string default_target_path(const std::string& program_dir) { return join_path(program_dir, "save.rmx"); }
 
 std::string startup_caption(const std::string& path) {
     const auto slash = path.find_last_of("\\/");
@@ -102,10 +105,14 @@ std::array<StatusPanel, 8> startup_status_panels(const AppState& state) {
 
 std::uint32_t background_colour(int colour_choice) {
     switch (colour_choice) {
-    case 9: return 0x00FFFFC0;  // light blue
-    case 8: return 0x00C0FFFF;  // light yellow
-    case 7: return 0x00C0E0FF;  // light orange
-    default: return 0x00C0FFC0; // light green
+        case 9:
+            return 0x00FFFFC0;  // light blue
+        case 8:
+            return 0x00C0FFFF;  // light yellow
+        case 7:
+            return 0x00C0E0FF;  // light orange
+        default:
+            return 0x00C0FFC0;  // light green
     }
 }
 

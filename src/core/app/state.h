@@ -20,9 +20,9 @@ struct AppState {
     Settings settings;
 
     std::string location_text = "Load Rummix Main Form";
-    std::string program_dir;        // as found; empty when no configuration file was found
-    std::string run_dir;            // the directory the program runs from, as found
-    std::string config_file;        // program_dir + "\RUMMIX.INI"
+    std::string program_dir;  // as found; empty when no configuration file was found
+    std::string run_dir;      // the directory the program runs from, as found
+    std::string config_file;  // program_dir + "\RUMMIX.INI"
     std::string system_temp_dir;
     std::string source_path;
     std::string target_path;
@@ -33,7 +33,7 @@ struct AppState {
 
     bool search_running = false;
     bool search_to_end = false;
-    bool sentence_mode = false;     // never true together with csv_mode
+    bool sentence_mode = false;  // never true together with csv_mode
     bool csv_mode = false;
     SentenceEndings endings;
     bool wrap = false;

@@ -123,7 +123,9 @@ int create_fresh(const std::string& prefix, mode_t mode, std::string& path) {
 }
 
 // The prefix of a hidden new file beside path.
-std::string beside(const std::string& path) { return directory_of(path) + "/." + base_name(path) + ".rummix-"; }
+std::string beside(const std::string& path) {
+    return directory_of(path) + "/." + base_name(path) + ".rummix-";
+}
 
 // Copies all that is left to read from in to out; false with errno set on failure.
 bool copy_all(int in, int out) {
@@ -150,7 +152,8 @@ bool copy_all(int in, int out) {
 }
 
 Content data_content(std::string_view data) {
-    return {[data](int fd) { return write_all(fd, data.data(), data.size()); }, static_cast<off_t>(data.size())};
+    return {[data](int fd) { return write_all(fd, data.data(), data.size()); },
+            static_cast<off_t>(data.size())};
 }
 
 // Opens the file a copy is made from; its bits go into st.
@@ -170,7 +173,9 @@ Content fd_content(int in, const struct stat& st) {
     return {[in](int out) { return copy_all(in, out); }, S_ISREG(st.st_mode) ? st.st_size : off_t{-1}};
 }
 
-bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // ---- the target a user named ----
 
@@ -192,7 +197,8 @@ Error find_target(const std::string& host_path, Target& t) {
         char resolved[PATH_MAX];
         if (!::realpath(host_path.c_str(), resolved)) {
             if (errno == ENOENT)
-                return refused(err::PathFileAccess, "a link to a file that does not exist; it is left as it is");
+                return refused(err::PathFileAccess,
+                               "a link to a file that does not exist; it is left as it is");
             return error_from_errno(errno);
         }
         t.path = resolved;
@@ -294,7 +300,8 @@ Error replace_with(const std::string& host_path, const Content& c) {
         if (!failure) return {};
         // A directory that takes no new file after all (a sticky one, a
         // read-only mount) or an owner that cannot be given: in place.
-        if (owner_kept && failure != EACCES && failure != EPERM && failure != EROFS) return error_from_errno(failure);
+        if (owner_kept && failure != EACCES && failure != EPERM && failure != EROFS)
+            return error_from_errno(failure);
     }
     return write_in_place(t, c);
 }
@@ -387,7 +394,8 @@ Error move_file_replacing(const std::string& from, const std::string& to) {
         // It takes the old file's owner, group and mode, or stays as made.
         const bool keeps = !t.exists || ((st.st_uid == t.st.st_uid && st.st_gid == t.st.st_gid) ||
                                          ::lchown(from.c_str(), t.st.st_uid, t.st.st_gid) == 0);
-        if (keeps && t.exists && ::chmod(from.c_str(), t.st.st_mode & 07777) != 0) return error_from_errno(errno);
+        if (keeps && t.exists && ::chmod(from.c_str(), t.st.st_mode & 07777) != 0)
+            return error_from_errno(errno);
         moved = keeps && ::rename(from.c_str(), t.path.c_str()) == 0;
     }
     if (!moved) {
@@ -424,7 +432,8 @@ int create_own_file(const std::string& host_path, Error& error) {
     }
     const int fd = ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
-        error = errno == EEXIST ? refused(err::FileAlreadyExists, "made by another program meanwhile; it is left as it is")
+        error = errno == EEXIST ? refused(err::FileAlreadyExists,
+                                          "made by another program meanwhile; it is left as it is")
                                 : error_from_errno_creating(errno);
     return fd;
 }

@@ -115,10 +115,13 @@ Error Make_Folder(const std::string& program_path) {
     std::string host = map_path(program_path);
     if (::mkdir(host.c_str(), 0777) == 0) return {};
     switch (errno) {
-    case EEXIST: return Error::of(err::PathFileAccess);
-    case ENOENT:
-    case ENOTDIR: return Error::of(err::PathNotFound);
-    default: return error_from_errno(errno);
+        case EEXIST:
+            return Error::of(err::PathFileAccess);
+        case ENOENT:
+        case ENOTDIR:
+            return Error::of(err::PathNotFound);
+        default:
+            return error_from_errno(errno);
     }
 }
 

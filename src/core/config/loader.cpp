@@ -81,8 +81,9 @@ std::string two_digits(int n) {
 // searched for every key, as hand-written files expect.
 std::string text_key_at_start(const std::string& up) {
     static const std::vector<std::string> keys = [] {
-        std::vector<std::string> k = {"WEBBROWSER", "SENTENCE MODE FILE EXTENSION", "EXCEL = ",
-                                      "WINWORD = ", "TEXT EDITOR NAME", "SET TEMP"};
+        std::vector<std::string> k = {
+            "WEBBROWSER", "SENTENCE MODE FILE EXTENSION", "EXCEL = ", "WINWORD = ", "TEXT EDITOR NAME",
+            "SET TEMP"};
         for (int e = 0; e < EngineCount; ++e) k.emplace_back(host_key(Engine(e)));
         for (int p = 0; p < WebPageCount; ++p) k.emplace_back(page_key(WebPage(p)));
         for (int i = 1; i <= kFileButtons; ++i) {
@@ -176,8 +177,8 @@ private:
             int n = l.number("STATUSBARCHANGESONLINESEQUAL");
             if (n < 50) n = 50;
             if (n > 1000)
-                out_.notes += "Showing Search status every " + l.value() +
-                              " line increment as set in Rummix.ini\r\n";
+                out_.notes +=
+                    "Showing Search status every " + l.value() + " line increment as set in Rummix.ini\r\n";
             s_.status_interval = n;
         }
         if (l.has("PERCENT_SCREENSIZE")) s_.screen_percent = l.number("PERCENT_SCREENSIZE");
@@ -191,10 +192,10 @@ private:
             if (l.has("TRUE")) s_.highlight_terms = true;
             if (l.has("FALSE")) s_.highlight_terms = false;
         }
-        static const char* engine_keys[EngineCount] = {
-            "SEARCHENGINE_THUNDERSTONE", "SEARCHENGINE_LYCOS",     "SEARCHENGINE_DOGPILE",
-            "SEARCHENGINE_YAHOO",        "SEARCHENGINE_ALTAVISTA", "SEARCHENGINE_GO2NET",
-            "SEARCHENGINE_WEBCRAWLER"};
+        static const char* engine_keys[EngineCount] = {"SEARCHENGINE_THUNDERSTONE", "SEARCHENGINE_LYCOS",
+                                                       "SEARCHENGINE_DOGPILE",      "SEARCHENGINE_YAHOO",
+                                                       "SEARCHENGINE_ALTAVISTA",    "SEARCHENGINE_GO2NET",
+                                                       "SEARCHENGINE_WEBCRAWLER"};
         for (int e = 0; e < EngineCount; ++e) {
             if (!l.has(engine_keys[e])) continue;
             if (l.holds("FALSE")) s_.engines[e] = false;
@@ -235,8 +236,7 @@ private:
 }  // namespace
 
 std::string long_line_note(long long line) {
-    return "Line " + std::to_string(line) + " of RUMMIX.INI is longer than " +
-           std::to_string(kMaxLineBytes) +
+    return "Line " + std::to_string(line) + " of RUMMIX.INI is longer than " + std::to_string(kMaxLineBytes) +
            " bytes: reading stopped there, and the lines from it on were not read. \r\n\r\n";
 }
 
@@ -251,9 +251,9 @@ LoadOutcome load(const std::string& config_file, Settings& s, const std::string&
     }
 
     Loader loader(s, system_temp_dir, out);
-    std::string pending;      // the line read so far
-    long long line_no = 1;    // the number of the line in pending
-    bool after_cr = false;    // the last byte seen was a CR (an LF right after it belongs to it)
+    std::string pending;    // the line read so far
+    long long line_no = 1;  // the number of the line in pending
+    bool after_cr = false;  // the last byte seen was a CR (an LF right after it belongs to it)
     bool stopped = false;
     char buf[65536];
     // Adds the bytes of the current line to pending; false (and loading ends)

@@ -42,9 +42,8 @@ std::string show_settings(const Settings& s) {
     put(out, "FILE EXTENSION AUTO DETECT MODE", flag(s.auto_detect));
     put(out, "HIGHLIGHT SEARCH TERMS", flag(s.highlight_terms));
     static const char* engines[EngineCount] = {
-        "SEARCHENGINE_THUNDERSTONE", "SEARCHENGINE_LYCOS",     "SEARCHENGINE_DOGPILE",
-        "SEARCHENGINE_YAHOO",        "SEARCHENGINE_ALTAVISTA", "SEARCHENGINE_GO2NET",
-        "SEARCHENGINE_WEBCRAWLER"};
+        "SEARCHENGINE_THUNDERSTONE", "SEARCHENGINE_LYCOS",  "SEARCHENGINE_DOGPILE",   "SEARCHENGINE_YAHOO",
+        "SEARCHENGINE_ALTAVISTA",    "SEARCHENGINE_GO2NET", "SEARCHENGINE_WEBCRAWLER"};
     for (int e = 0; e < EngineCount; ++e) put(out, engines[e], flag(s.engines[e]));
     put(out, "SET TEMP", s.temp_dir);
     for (int i = 0; i < kFileButtons; ++i) put(out, "FIND_FILE" + nn(i + 1), s.buttons[i].path);

@@ -62,22 +62,24 @@ std::string excel_line(const std::string& path) { return "EXCEL = " + path + kCr
 std::string webbrowser_line(const std::string& path) { return "WEBBROWSER = " + path + kCrLf; }
 
 std::vector<std::string> engine_lines(const std::array<bool, EngineCount>& on) {
-    static const std::pair<const char*, Engine> order[] = {
-        {"SEARCHENGINE_DOGPILE = ", Dogpile},     {"SEARCHENGINE_YAHOO = ", Yahoo},
-        {"SEARCHENGINE_ALTAVISTA = ", Altavista}, {"SEARCHENGINE_GO2NET = ", Go2net},
-        {"SEARCHENGINE_WEBCRAWLER = ", Webcrawler}, {"SEARCHENGINE_THUNDERSTONE = ", Thunderstone},
-        {"SEARCHENGINE_LYCOS = ", Lycos}};
+    static const std::pair<const char*, Engine> order[] = {{"SEARCHENGINE_DOGPILE = ", Dogpile},
+                                                           {"SEARCHENGINE_YAHOO = ", Yahoo},
+                                                           {"SEARCHENGINE_ALTAVISTA = ", Altavista},
+                                                           {"SEARCHENGINE_GO2NET = ", Go2net},
+                                                           {"SEARCHENGINE_WEBCRAWLER = ", Webcrawler},
+                                                           {"SEARCHENGINE_THUNDERSTONE = ", Thunderstone},
+                                                           {"SEARCHENGINE_LYCOS = ", Lycos}};
     std::vector<std::string> lines;
-    for (const auto& [key, engine] : order) lines.push_back(std::string(key) + (on[engine] ? "TRUE" : "FALSE"));
+    for (const auto& [key, engine] : order)
+        lines.push_back(std::string(key) + (on[engine] ? "TRUE" : "FALSE"));
     return lines;
 }
 
 std::string do_not_show_tips_line() { return "Do_notShowTips" + kCrLf; }
 std::string do_show_tips_line() { return "Do_ShowTips" + kCrLf; }
 
-std::vector<std::string> button_lines(const std::string& nn, const std::string& path,
-                                      const std::string& help, const std::string& prompt_answer,
-                                      const std::string& pending_header) {
+std::vector<std::string> button_lines(const std::string& nn, const std::string& path, const std::string& help,
+                                      const std::string& prompt_answer, const std::string& pending_header) {
     std::vector<std::string> lines{find_file_line(nn, path), help_file_line(nn, help)};
     if (prompt_answer == "YES" && !pending_header.empty())
         lines.push_back(header_file_line(nn, pending_header));
@@ -89,8 +91,8 @@ ButtonKeysResult Update_ButtonKeys(const std::string& program_dir, const std::st
                                    const std::string& prompt_answer, const std::string& pending_header) {
     ButtonKeysResult r;
     r.backup_error = Bak_ini(program_dir);
-    r.append_error =
-        append_config(program_dir, button_lines(nn, filebox_text, prompt_text, prompt_answer, pending_header));
+    r.append_error = append_config(
+        program_dir, button_lines(nn, filebox_text, prompt_text, prompt_answer, pending_header));
     r.written = !r.append_error;
     return r;
 }

@@ -63,9 +63,8 @@ std::string do_show_tips_line();
 // The lines that store one file button nn ("01" … "40"): its path, its help
 // text, and its header only when a header was chosen (prompt answer "YES")
 // and the pending header is not empty.
-std::vector<std::string> button_lines(const std::string& nn, const std::string& path,
-                                      const std::string& help, const std::string& prompt_answer,
-                                      const std::string& pending_header);
+std::vector<std::string> button_lines(const std::string& nn, const std::string& path, const std::string& help,
+                                      const std::string& prompt_answer, const std::string& pending_header);
 
 // Stores one file button: Bak_ini, then the button's lines appended.
 // backup_error is for the caller to report with bak_ini_message; it does not

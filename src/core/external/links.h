@@ -11,9 +11,9 @@ inline constexpr int kLinkPassCap = 3000;
 
 struct LinkSearch {
     enum Outcome {
-        Found,         // address holds the link's address
-        NoLink,        // the walk reached the start of the text, or the element has no HREF or HTTP
-        PassCapReached // 3000 passes without a whole element: the caller shows its message
+        Found,          // address holds the link's address
+        NoLink,         // the walk reached the start of the text, or the element has no HREF or HTTP
+        PassCapReached  // 3000 passes without a whole element: the caller shows its message
     };
     Outcome outcome = NoLink;
     std::u16string address;

@@ -8,7 +8,6 @@
 
 namespace rummix::web {
 
-
 // The address to open: the configured one, or else the help file
 // rummixhp.txt in the program directory, as a host path.
 std::string page_address(const Settings& s, WebPage p, const std::string& program_dir);

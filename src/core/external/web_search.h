@@ -15,8 +15,8 @@ namespace rummix::web {
 bool program_defined(const std::string& path);
 
 // The engines in the order the Web button launches them.
-inline constexpr std::array<Engine, EngineCount> kLaunchOrder{Dogpile, Webcrawler, Altavista, Go2net,
-                                                             Thunderstone, Yahoo, Lycos};
+inline constexpr std::array<Engine, EngineCount> kLaunchOrder{Dogpile,      Webcrawler, Altavista, Go2net,
+                                                              Thunderstone, Yahoo,      Lycos};
 
 const char* default_host(Engine e);
 

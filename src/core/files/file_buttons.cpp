@@ -20,8 +20,15 @@ std::string slot_number(int n) {
 
 std::string click_location(int n) {
     switch (n) {
-    case 10: case 11: case 12: case 13: case 14: case 16: return "File Button_Click ";
-    default: return "File" + slot_number(n) + " Button_Click ";
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 16:
+            return "File Button_Click ";
+        default:
+            return "File" + slot_number(n) + " Button_Click ";
     }
 }
 

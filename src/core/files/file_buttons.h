@@ -11,7 +11,8 @@
 
 namespace rummix::files {
 
-inline constexpr const char* kNoDescription = "A file description has not been User defined - Edit RUMMIX.INI";
+inline constexpr const char* kNoDescription =
+    "A file description has not been User defined - Edit RUMMIX.INI";
 inline constexpr const char* kCheckSetting = "Check the setting in  the rummix.ini file.";
 
 // Slot n (1..40) as two digits, "01" to "40".

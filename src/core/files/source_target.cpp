@@ -50,10 +50,14 @@ std::optional<std::string> source_change_rule(AppState& state, const std::string
 
 const char* transfer_location(Transfer how) {
     switch (how) {
-    case Transfer::CopyButton: return " Cpy2Trgt_Click ";
-    case Transfer::CopyMenu: return "MenuFileCopy2Traget";
-    case Transfer::AppendButton: return " Command8 - Append File Click";
-    case Transfer::AppendMenu: return "in Module File_Append_Click";
+        case Transfer::CopyButton:
+            return " Cpy2Trgt_Click ";
+        case Transfer::CopyMenu:
+            return "MenuFileCopy2Traget";
+        case Transfer::AppendButton:
+            return " Command8 - Append File Click";
+        case Transfer::AppendMenu:
+            return "in Module File_Append_Click";
     }
     return "";
 }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/base/paths.h"
 #include "core/base/file_write.h"
+#include "core/base/paths.h"
 #include "core/base/text.h"
 #include "core/help/line_stream.h"
 
@@ -28,7 +28,9 @@ bool read_first_line(ByteFile& file, std::string& line) {
 }  // namespace
 
 std::string tips_file_path(const std::string& program_dir) { return join_path(program_dir, kTipsFileName); }
-std::string tip_counter_path(const std::string& program_dir) { return join_path(program_dir, kTipCounterFileName); }
+std::string tip_counter_path(const std::string& program_dir) {
+    return join_path(program_dir, kTipCounterFileName);
+}
 
 TipChoice choose_tip(const std::string& program_dir) {
     TipChoice choice;

@@ -7,7 +7,8 @@ namespace rummix::help {
 
 std::string help_file_path(const std::string& program_dir) { return join_path(program_dir, kHelpFileName); }
 
-TopicText read_help_topic(const std::string& help_file, std::string_view marker, std::string_view end_marker) {
+TopicText read_help_topic(const std::string& help_file, std::string_view marker,
+                          std::string_view end_marker) {
     TopicText out;
     ByteFile file;
     if ((out.error = file.open(help_file))) return out;
@@ -66,7 +67,8 @@ TopicText read_help_topic(const std::string& help_file, std::string_view marker,
 
 std::string help_failure_message(const Error& e, const std::string& program_dir) {
     if (e.number == err::FileNotFound)
-        return "Missing RUMMIXHP.TXT file in directory " + program_dir + "\r\nReplace this file- Extract from  RUMMIX.ZIP file.";
+        return "Missing RUMMIXHP.TXT file in directory " + program_dir +
+               "\r\nReplace this file- Extract from  RUMMIX.ZIP file.";
     return common_error_message(e, kHelpLocation);
 }
 

@@ -169,20 +169,27 @@ Job lay_out(const JobInput& in) {
     return job;
 }
 
-Error write_spool(const std::string& host_path, std::string_view spool) { return write_own_file(host_path, spool); }
+Error write_spool(const std::string& host_path, std::string_view spool) {
+    return write_own_file(host_path, spool);
+}
 
 int step_number(Stage stage) {
     switch (stage) {
-    case Stage::Spool: return 0;
-    case Stage::PrinterStart: return 210;
-    case Stage::PageBreak: return 20;
-    case Stage::PrinterEnd: return 25;
+        case Stage::Spool:
+            return 0;
+        case Stage::PrinterStart:
+            return 210;
+        case Stage::PageBreak:
+            return 20;
+        case Stage::PrinterEnd:
+            return 25;
     }
     return 0;
 }
 
 std::string failure_message(const Error& e, std::string_view location, int step) {
-    return common_error_message(e, std::string(location)) + std::string(CRLF) + "on line# " + number_text(step);
+    return common_error_message(e, std::string(location)) + std::string(CRLF) + "on line# " +
+           number_text(step);
 }
 
 }  // namespace rummix::print

@@ -61,12 +61,12 @@ struct Job {
 
 // What one job prints.
 struct JobInput {
-    std::string spool;        // the spool file's text (see spool_text)
-    std::string header_bar;   // the source file's header line
+    std::string spool;       // the spool file's text (see spool_text)
+    std::string header_bar;  // the source file's header line
     std::string source_path;
-    std::string date;         // "mm-dd-yyyy"
-    std::string time;         // "hh:mm:ss"
-    bool wrap = false;        // WrapText (true) or Truncate (false)
+    std::string date;   // "mm-dd-yyyy"
+    std::string time;   // "hh:mm:ss"
+    bool wrap = false;  // WrapText (true) or Truncate (false)
     ChosenFont chosen;
 };
 

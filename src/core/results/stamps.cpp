@@ -8,7 +8,8 @@ std::string date_stamp(const std::string& date, const std::string& time) {
     return "Date: " + date + " TimeStamped:   " + time + std::string(CRLF);
 }
 
-std::string date_stamp_with_source(const std::string& date, const std::string& time, const std::string& source) {
+std::string date_stamp_with_source(const std::string& date, const std::string& time,
+                                   const std::string& source) {
     return "Date: " + date + " -- " + time + " From File : " + source + std::string(CRLF);
 }
 

@@ -40,7 +40,8 @@ void CsvLayout::measure(std::string_view line) {
     std::size_t k = 0, start = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (s[i] != ',') continue;
-        std::int64_t width = (utf8 ? chars(s + start, i - start, true) : static_cast<std::int64_t>(i - start)) + 1;
+        std::int64_t width =
+            (utf8 ? chars(s + start, i - start, true) : static_cast<std::int64_t>(i - start)) + 1;
         if (k == widths_.size()) widths_.push_back(0);
         if (width > widths_[k]) widths_[k] = width;
         ++k;
@@ -138,7 +139,8 @@ CsvLayout::Result CsvLayout::lay_out(std::string_view line, int spacing, std::st
         std::int64_t width = k < widths_.size() ? widths_[k] : 0;
         width = std::max(width, len + 1);
         const std::int64_t blanks = width + spacing - len;
-        if (blanks < 0 || out.size() + n + static_cast<std::uint64_t>(blanks) > kMostLaidOut) return Result::Failed;
+        if (blanks < 0 || out.size() + n + static_cast<std::uint64_t>(blanks) > kMostLaidOut)
+            return Result::Failed;
         out.append(p, n);
         out.append(static_cast<std::size_t>(blanks), ' ');
         ++k;

@@ -41,7 +41,8 @@ public:
     void drop_notes() { notes_.clear(); }
 
 private:
-    void measure_part(CsvLayout& layout, const char* b, const char* e, FileOffset base, std::vector<Note>* notes) const;
+    void measure_part(CsvLayout& layout, const char* b, const char* e, FileOffset base,
+                      std::vector<Note>* notes) const;
 
     static constexpr std::size_t kMostNotes = 160 * 1024;
     const Matcher& matcher_;

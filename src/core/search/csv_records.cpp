@@ -105,9 +105,10 @@ int CsvRecords::take_spool() {
 
 void CsvRecords::check_measured(bool spooled) {
     struct stat st;
-    if (!spooled && (!core_.src.file_stat(st) || st.st_dev != measured_.st_dev || st.st_ino != measured_.st_ino ||
-                     st.st_size != measured_.st_size || st.st_mtim.tv_sec != measured_.st_mtim.tv_sec ||
-                     st.st_mtim.tv_nsec != measured_.st_mtim.tv_nsec))
+    if (!spooled &&
+        (!core_.src.file_stat(st) || st.st_dev != measured_.st_dev || st.st_ino != measured_.st_ino ||
+         st.st_size != measured_.st_size || st.st_mtim.tv_sec != measured_.st_mtim.tv_sec ||
+         st.st_mtim.tv_nsec != measured_.st_mtim.tv_nsec))
         measuring_.drop_notes();
 }
 
@@ -123,12 +124,15 @@ void CsvRecords::line(std::string_view line, FileOffset end_offset) {
         return;
     }
     switch (layout_.lay_out(line, core_.live.csv_spacing, laid_)) {
-    case CsvLayout::Result::Blank: core_.sink.blank_line(shown(core_.count.lines())); return;
-    case CsvLayout::Result::Failed:
-        // Shown to the user; a line of megabytes is cut to its start.
-        core_.hard_error(line);
-        return;
-    case CsvLayout::Result::Laid: break;
+        case CsvLayout::Result::Blank:
+            core_.sink.blank_line(shown(core_.count.lines()));
+            return;
+        case CsvLayout::Result::Failed:
+            // Shown to the user; a line of megabytes is cut to its start.
+            core_.hard_error(line);
+            return;
+        case CsvLayout::Result::Laid:
+            break;
     }
     core_.count_line(end_offset);
     if (core_.matcher.empty_terms() || core_.matcher.test(laid_)) core_.emit_line(laid_);
@@ -144,7 +148,9 @@ bool CsvRecords::piece(std::string_view piece, bool first) {
 // ---- the quick passage ----
 
 // About one read's worth of whole lines at a time, so that one unit stays short.
-const char* CsvRecords::stretch(const char* b, const char* r) { return lines_within(b, r, core_.opt.read_buffer); }
+const char* CsvRecords::stretch(const char* b, const char* r) {
+    return lines_within(b, r, core_.opt.read_buffer);
+}
 
 bool CsvRecords::passage_begins(const char*& /*p*/, const char* /*r*/, Budget& /*budget*/) {
     whole_off_ = core_.src.offset_of(core_.src.whole_end());
@@ -204,6 +210,8 @@ const char* CsvRecords::pass_clear(const char* p, const char* /*s*/, const char*
     return p;
 }
 
-const char* CsvRecords::take_record(const char* p, const char* c, const char* r) { return core_.plain_line(p, r, c); }
+const char* CsvRecords::take_record(const char* p, const char* c, const char* r) {
+    return core_.plain_line(p, r, c);
+}
 
 }  // namespace rummix::search

@@ -48,7 +48,8 @@ public:
     bool pass_noted(const char*& s) override;
     const char* limit(const char* s, const char* r) const override;
     const char* next_candidate(const char* s, const char* lim, LineCount& ends) override;
-    const char* pass_clear(const char* p, const char* s, const char* ls, LineCount ends, LineCount& pending) override;
+    const char* pass_clear(const char* p, const char* s, const char* ls, LineCount ends,
+                           LineCount& pending) override;
     const char* take_record(const char* p, const char* c, const char* r) override;
     void passage_ends(const char*& /*p*/, const char* /*s*/, const char* /*r*/) override {}
 
@@ -65,7 +66,7 @@ private:
     int spool_ = -1;          // the measured copy of a source that cannot be read twice
     // The file as measured: notes hold only for it.
     struct stat measured_ {};
-    std::size_t note_at_ = 0;  // the first measuring note not yet passed
+    std::size_t note_at_ = 0;   // the first measuring note not yet passed
     FileOffset whole_off_ = 0;  // the end of the lines on hand, for the passage at hand
     std::string laid_;
 };

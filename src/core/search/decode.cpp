@@ -21,7 +21,10 @@ bool is_bzip2(const std::uint8_t* p, std::size_t n) {
 
 constexpr Magic kMagic[] = {
     {Form::Gzip, "\x1f\x8b\x08", 3},
-    {Form::Xz, "\xfd" "7zXZ\0", 6},
+    {Form::Xz,
+     "\xfd"
+     "7zXZ\0",
+     6},
     {Form::Zstd, "\x28\xb5\x2f\xfd", 4},
     {Form::Utf16, "\xff\xfe", 2},
     {Form::Utf16, "\xfe\xff", 2},
@@ -32,7 +35,8 @@ constexpr Magic kMagic[] = {
 // decompressor writes straight to the output.
 class Chain : public Decoder {
 public:
-    Chain(std::unique_ptr<Decoder> a, std::unique_ptr<Decoder> b) : a_(std::move(a)), b_(std::move(b)), mid_(1 << 16) {}
+    Chain(std::unique_ptr<Decoder> a, std::unique_ptr<Decoder> b)
+        : a_(std::move(a)), b_(std::move(b)), mid_(1 << 16) {}
 
     bool decode(const std::uint8_t*& in, const std::uint8_t* in_end, std::uint8_t*& out,
                 std::uint8_t* out_end) override {
@@ -104,24 +108,39 @@ Form form_of(const std::uint8_t* p, std::size_t n, bool at_end) {
 
 const char* form_name(Form f) {
     switch (f) {
-    case Form::Gzip: return "gzip";
-    case Form::Bzip2: return "bzip2";
-    case Form::Xz: return "xz";
-    case Form::Zstd: return "zstd";
-    default: return "";
+        case Form::Gzip:
+            return "gzip";
+        case Form::Bzip2:
+            return "bzip2";
+        case Form::Xz:
+            return "xz";
+        case Form::Zstd:
+            return "zstd";
+        default:
+            return "";
     }
 }
 
 std::unique_ptr<Decoder> make_decoder(Form f) {
     std::unique_ptr<Decoder> d;
     switch (f) {
-    case Form::Gzip: d = make_gzip_decoder(); break;
-    case Form::Bzip2: d = make_bzip2_decoder(); break;
-    case Form::Xz: d = make_xz_decoder(); break;
-    case Form::Zstd: d = make_zstd_decoder(); break;
-    case Form::Utf16: return make_utf16_decoder();
-    case Form::Undecided:
-    case Form::Plain: return nullptr;
+        case Form::Gzip:
+            d = make_gzip_decoder();
+            break;
+        case Form::Bzip2:
+            d = make_bzip2_decoder();
+            break;
+        case Form::Xz:
+            d = make_xz_decoder();
+            break;
+        case Form::Zstd:
+            d = make_zstd_decoder();
+            break;
+        case Form::Utf16:
+            return make_utf16_decoder();
+        case Form::Undecided:
+        case Form::Plain:
+            return nullptr;
     }
     return std::make_unique<Chain>(std::move(d), make_utf16_decoder());
 }

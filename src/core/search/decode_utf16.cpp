@@ -70,8 +70,10 @@ private:
     enum class Order { Undecided, Plain, Le, Be };
 
     void decide() {
-        if (head_n_ == 2 && head_[0] == 0xFF && head_[1] == 0xFE) order_ = Order::Le;
-        else if (head_n_ == 2 && head_[0] == 0xFE && head_[1] == 0xFF) order_ = Order::Be;
+        if (head_n_ == 2 && head_[0] == 0xFF && head_[1] == 0xFE)
+            order_ = Order::Le;
+        else if (head_n_ == 2 && head_[0] == 0xFE && head_[1] == 0xFF)
+            order_ = Order::Be;
         else {
             order_ = Order::Plain;
             return;
@@ -97,9 +99,12 @@ private:
             put(0xFFFD, out);
             high_ = 0;
         }
-        if (unit >= 0xD800 && unit <= 0xDBFF) high_ = unit;
-        else if (unit >= 0xDC00 && unit <= 0xDFFF) put(0xFFFD, out);
-        else put(unit, out);
+        if (unit >= 0xD800 && unit <= 0xDBFF)
+            high_ = unit;
+        else if (unit >= 0xDC00 && unit <= 0xDFFF)
+            put(0xFFFD, out);
+        else
+            put(unit, out);
     }
 
     static void put(unsigned c, std::uint8_t*& out) {

@@ -65,7 +65,6 @@ bool LongRecord::Terms::matches() const {
 
 LongRecord::LongRecord(const Matcher& matcher) : terms_(matcher), as_utf8_(matcher), as_cp1252_(matcher) {}
 
-
 Error LongRecord::add_lines(std::string_view text) {
     while (!text.empty()) {
         const std::size_t end = text.find(kCrLf);

@@ -69,26 +69,26 @@ private:
         const Matcher* matcher_;
         std::size_t keep_ = 0;  // the longest term's length - 1
         bool found_[4] = {};
-        std::string tail_;      // the last keep_ bytes of the match text fed
-        std::string edge_;      // tail_ and the start of the next text
+        std::string tail_;  // the last keep_ bytes of the match text fed
+        std::string edge_;  // tail_ and the start of the next text
     };
 
     Error keep(std::string_view bytes);
     Error flush();
 
     int fd_ = -1;
-    std::string out_;        // bytes on their way to the file
-    std::uint64_t size_ = 0; // bytes in the file and out_
+    std::string out_;         // bytes on their way to the file
+    std::uint64_t size_ = 0;  // bytes in the file and out_
 
-    Terms terms_;            // the lines ended so far
+    Terms terms_;  // the lines ended so far
     // A line in pieces is read both ways until its end says which holds.
     bool in_line_ = false;
     Terms as_utf8_, as_cp1252_;
     bool utf8_ok_ = true;
-    std::string utf8_cut_;   // the start of a UTF-8 sequence that the piece cut
-    std::string pending_;    // utf8_cut_ and the next piece
+    std::string utf8_cut_;  // the start of a UTF-8 sequence that the piece cut
+    std::string pending_;   // utf8_cut_ and the next piece
     std::uint64_t line_start_ = 0;
-    std::string text_;       // scratch for match text
+    std::string text_;  // scratch for match text
     // Lines too long to be upper-cased whole when written: where each
     // begins in the file, and whether it is UTF-8.
     std::vector<std::pair<std::uint64_t, bool>> long_lines_;

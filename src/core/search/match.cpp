@@ -1,7 +1,7 @@
 #include "core/search/match.h"
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "core/search/scan.h"
@@ -107,7 +107,8 @@ void Matcher::choose_finder() {
         f.o1 = std::min(a, b);
         f.o2 = std::max(a, b);
         int score = byte_weight(static_cast<unsigned char>(f.lower[a])) +
-                    byte_weight(static_cast<unsigned char>(f.lower[b])) + 40 * static_cast<int>(extras.size()) -
+                    byte_weight(static_cast<unsigned char>(f.lower[b])) +
+                    40 * static_cast<int>(extras.size()) -
                     4 * static_cast<int>(std::min<std::size_t>(term.size(), 12));
         finder_choices_.push_back(f);
         if (!has_finder_ || score < best) {

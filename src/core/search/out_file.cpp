@@ -50,7 +50,8 @@ Error OutFile::open(const std::string& host_path, bool unique) {
 Error OutFile::write(std::string_view s) {
     if (used_ + s.size() > buf_.size()) {
         if (Error e = flush()) return e;
-        if (s.size() > buf_.size()) return write_all(fd_, s.data(), s.size()) ? Error{} : error_from_errno(errno);
+        if (s.size() > buf_.size())
+            return write_all(fd_, s.data(), s.size()) ? Error{} : error_from_errno(errno);
     }
     std::memcpy(buf_.data() + used_, s.data(), s.size());
     used_ += s.size();
@@ -76,7 +77,8 @@ Error OutFile::close(bool sync) {
 Error publish_results(const OutFile& work, const std::string& results, Worker& releaser) {
     if (is_same_file(work.path(), results)) return {};  // one file under both names
     const int old = hold(results);
-    Error e = work.own() ? move_file_replacing(work.path(), results) : copy_file_replacing(work.path(), results);
+    Error e =
+        work.own() ? move_file_replacing(work.path(), results) : copy_file_replacing(work.path(), results);
     release(old, releaser);
     return e;
 }
@@ -84,8 +86,8 @@ Error publish_results(const OutFile& work, const std::string& results, Worker& r
 bool is_same_file(const std::string& source_host, const std::string& out_host) {
     if (source_host == out_host) return true;
     struct stat a, b;
-    return ::stat(source_host.c_str(), &a) == 0 && ::stat(out_host.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    return ::stat(source_host.c_str(), &a) == 0 && ::stat(out_host.c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace rummix::search

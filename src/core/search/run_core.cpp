@@ -60,18 +60,20 @@ bool RunCore::terms_within_lines() const {
 void RunCore::emit_long(LongRecord& rec, std::string_view head, bool sentence) {
     if (!rec.matches()) return;
     switch (sink.long_result(rec.size())) {
-    case LongResult::Refuse: return fail(sink.refusal());
-    case LongResult::Whole: {
-        result_ = head;
-        Error e = rec.write(sentence, [this](std::string_view text) {
-            result_ += text;
-            return Error{};
-        });
-        if (e) return fail(e);
-        result_ += kResultEnd;
-        return emit(result_);
-    }
-    case LongResult::Pieces: break;
+        case LongResult::Refuse:
+            return fail(sink.refusal());
+        case LongResult::Whole: {
+            result_ = head;
+            Error e = rec.write(sentence, [this](std::string_view text) {
+                result_ += text;
+                return Error{};
+            });
+            if (e) return fail(e);
+            result_ += kResultEnd;
+            return emit(result_);
+        }
+        case LongResult::Pieces:
+            break;
     }
     Flow flow = Flow::Go;
     auto out = [this, &flow](std::string_view text) -> Error {

@@ -27,10 +27,10 @@ const char* line_start(const char* lo, const char* p);
 // or at which one of the extra bytes stands (lead bytes of other characters
 // that upper-case into the term, such as U+0131 into I).
 struct TermFinder {
-    std::string lower;          // the term, ASCII letters in lower case
-    std::string fold;           // 0x20 where the term has a letter, else 0
-    std::size_t o1 = 0, o2 = 0; // two telling positions of the term, o1 < o2 unless the term has one byte
-    std::string extras;         // at most 4 bytes
+    std::string lower;           // the term, ASCII letters in lower case
+    std::string fold;            // 0x20 where the term has a letter, else 0
+    std::size_t o1 = 0, o2 = 0;  // two telling positions of the term, o1 < o2 unless the term has one byte
+    std::string extras;          // at most 4 bytes
 };
 const char* find_term(const TermFinder& f, const char* p, const char* e);
 // find_term, and in the same pass over the bytes the line ends in [p, result)

@@ -95,7 +95,8 @@ struct SearchRun::Impl {
         if (Error e = core.work.close(true)) return fail(e);
         const Options& opt = core.opt;
         if (!opt.work_file.empty() && !opt.results_file.empty()) {
-            if (Error e = publish_results(core.work, map_target_path(opt.results_file), releaser)) return fail(e);
+            if (Error e = publish_results(core.work, map_target_path(opt.results_file), releaser))
+                return fail(e);
         }
         drop_own_work();
         phase = Phase::Releasing;
@@ -147,7 +148,8 @@ struct SearchRun::Impl {
         // A source that cannot be read twice was copied to a spool as it was measured.
         const int spooled = csv->take_spool();
         SourceReader& src = core.src;
-        if (Error e = spooled >= 0 ? src.open_fd(spooled, opt.read_buffer) : src.open(map_path(opt.source), opt.read_buffer))
+        if (Error e = spooled >= 0 ? src.open_fd(spooled, opt.read_buffer)
+                                   : src.open(map_path(opt.source), opt.read_buffer))
             return fail(e);
         csv->check_measured(spooled >= 0);
         core.count.start(src.length(), src.progress());
@@ -184,7 +186,8 @@ struct SearchRun::Impl {
             }
             // The note is for a regular file without a byte; a pipe that
             // gives nothing simply ends.
-            if (src.is_regular() && src.bytes_read() == 0) core.sink.note("No data in file - zero lenth.\r\n");
+            if (src.is_regular() && src.bytes_read() == 0)
+                core.sink.note("No data in file - zero lenth.\r\n");
             core.done = true;
             // The lines after the last ending are a record like any other.
             sentence->end_of_source();
@@ -211,7 +214,8 @@ struct SearchRun::Impl {
 
     State step(std::chrono::nanoseconds budget_time) {
         State& state = core.state;
-        if (core.stopped && (state == State::Running || state == State::Paused || state == State::HardError)) {
+        if (core.stopped &&
+            (state == State::Running || state == State::Paused || state == State::HardError)) {
             close_files();
             state = State::Stopped;
         }
@@ -222,13 +226,21 @@ struct SearchRun::Impl {
         core.src.wait_until(budget.deadline);
         while (state == State::Running && !core.stopped && !core.src.waiting()) {
             switch (phase) {
-            case Phase::Start: begin(); break;
-            case Phase::Measuring:
-                if (csv->measure_some() && state == State::Running) phase = Phase::Open;
-                break;
-            case Phase::Open: open_files(); break;
-            case Phase::Loop: loop_unit(budget); break;
-            case Phase::Releasing: released(budget); break;
+                case Phase::Start:
+                    begin();
+                    break;
+                case Phase::Measuring:
+                    if (csv->measure_some() && state == State::Running) phase = Phase::Open;
+                    break;
+                case Phase::Open:
+                    open_files();
+                    break;
+                case Phase::Loop:
+                    loop_unit(budget);
+                    break;
+                case Phase::Releasing:
+                    released(budget);
+                    break;
             }
             if (budget.spent()) break;
         }

@@ -36,15 +36,15 @@ struct LiveOptions {
     Mode mode = Mode::Text;
     SentenceEndings endings;
     int csv_spacing = 5;
-    int status_interval = 50;      // 0 or less: no status update during the run
+    int status_interval = 50;  // 0 or less: no status update during the run
 };
 
 struct Options {
-    std::string source;            // program path of the source file
+    std::string source;  // program path of the source file
     Terms terms;
     LiveOptions live;
-    std::string work_file;         // "" for none (results go only to the sink)
-    std::string results_file;      // "" for none; needs a work file
+    std::string work_file;     // "" for none (results go only to the sink)
+    std::string results_file;  // "" for none; needs a work file
     // The work file is the run's own: made with a unique name that begins
     // with work_file, and removed when the run ends, whichever way. Without
     // it the work file is made under work_file itself and kept.
@@ -52,12 +52,12 @@ struct Options {
     // The source may be the results file (searching the last results): the
     // results are published only once the source has been read to its end.
     bool results_may_be_source = false;
-    std::size_t read_buffer = 1 << 20;   // tests make it tiny
+    std::size_t read_buffer = 1 << 20;  // tests make it tiny
     // The most bytes of one record held in memory in Text and Sentence
     // modes: a line that runs on is read in pieces, and a longer record is
     // tested as it streams and kept in a scratch file. Tests make it tiny.
     std::size_t most_held = std::size_t{4} << 20;
-    std::function<double()> clock;       // seconds; default: a steady clock
+    std::function<double()> clock;  // seconds; default: a steady clock
     // Text mode passes over stretches without a candidate byte of the terms
     // unread; off, every line goes through the plain line-by-line test (the
     // results are the same byte for byte).
@@ -115,12 +115,12 @@ public:
 inline constexpr const char* kSourceIsOutput = "input file is also the output";
 
 enum class State {
-    Running,     // call step again
-    Paused,      // the sink asked for a pause: resume() or end_here()
-    HardError,   // a Comma Delimited line cannot be laid out: hard_error_line(), then resume
-    Finished,    // ended normally; the results file was refreshed
-    Stopped,     // ended by stop()
-    Failed,      // ended by a failure: error()
+    Running,    // call step again
+    Paused,     // the sink asked for a pause: resume() or end_here()
+    HardError,  // a Comma Delimited line cannot be laid out: hard_error_line(), then resume
+    Finished,   // ended normally; the results file was refreshed
+    Stopped,    // ended by stop()
+    Failed,     // ended by a failure: error()
 };
 
 class SearchRun {

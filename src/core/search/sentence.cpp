@@ -6,8 +6,9 @@ namespace {
 
 // The tests of every flag but the period ending itself.
 bool ends_record_by_marks(const EndingMarks& m, const SentenceEndings& e) {
-    return ((e.fixed_exclamation || e.exclamation) && m.exclamation) || (e.exclamation_quote && m.exclamation_quote) ||
-           (e.period_quote && m.period_quote) || (e.question && m.question) || (e.question_quote && m.question_quote);
+    return ((e.fixed_exclamation || e.exclamation) && m.exclamation) ||
+           (e.exclamation_quote && m.exclamation_quote) || (e.period_quote && m.period_quote) ||
+           (e.question && m.question) || (e.question_quote && m.question_quote);
 }
 
 }  // namespace

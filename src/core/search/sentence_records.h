@@ -32,7 +32,8 @@ public:
     bool passage_begins(const char*& p, const char* r, Budget& budget) override;
     const char* limit(const char* s, const char* r) const override;
     const char* next_candidate(const char* s, const char* lim, LineCount& ends) override;
-    const char* pass_clear(const char* p, const char* s, const char* ls, LineCount ends, LineCount& pending) override;
+    const char* pass_clear(const char* p, const char* s, const char* ls, LineCount ends,
+                           LineCount& pending) override;
     const char* take_record(const char* p, const char* c, const char* r) override;
     void passage_ends(const char*& p, const char* s, const char* r) override;
 

@@ -23,10 +23,14 @@ Masks masks_of(const char* p, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         const auto c = static_cast<unsigned char>(p[i]);
         const std::uint64_t bit = std::uint64_t(1) << i;
-        if (c == ',') m.comma |= bit;
-        else if (c == '\r') m.cr |= bit;
-        else if (c == '\n') m.lf |= bit;
-        else if (c >= 0x80) m.high |= bit;
+        if (c == ',')
+            m.comma |= bit;
+        else if (c == '\r')
+            m.cr |= bit;
+        else if (c == '\n')
+            m.lf |= bit;
+        else if (c >= 0x80)
+            m.high |= bit;
     }
     return m;
 }
@@ -37,7 +41,9 @@ using scan::TermFinder;
 
 inline bool is_eol(char c) { return c == '\r' || c == '\n'; }
 
-inline bool period_ending_at(const char* x) { return x[0] == '.' && (x[1] == ' ' || x[1] == '\r' || x[1] == '\n'); }
+inline bool period_ending_at(const char* x) {
+    return x[0] == '.' && (x[1] == ' ' || x[1] == '\r' || x[1] == '\n');
+}
 
 // Whether the term stands at x (the caller knows its bytes are there).
 inline bool term_at(const TermFinder& f, const char* x) {
@@ -227,7 +233,8 @@ std::uint64_t count_line_ends(const char* p, const char* e) {
     std::uint64_t n = 0;
     for (; e - p >= 65; p += 64) {  // one byte of look-ahead for a CR in the last lane
         fetch_ahead(p);
-        n += static_cast<std::uint64_t>(__builtin_popcountll(line_ends(P::eq(p, '\r'), P::eq(p, '\n'), p[64] == '\n')));
+        n += static_cast<std::uint64_t>(
+            __builtin_popcountll(line_ends(P::eq(p, '\r'), P::eq(p, '\n'), p[64] == '\n')));
     }
     return n + plain::count_line_ends(p, e);
 }
@@ -252,7 +259,12 @@ struct TermBytes {
     bool extras;
 
     explicit TermBytes(const TermFinder& f)
-        : o1(f.o1), o2(f.o2), t1(f.lower[f.o1]), t2(f.lower[f.o2]), f1(f.fold[f.o1]), f2(f.fold[f.o2]),
+        : o1(f.o1),
+          o2(f.o2),
+          t1(f.lower[f.o1]),
+          t2(f.lower[f.o2]),
+          f1(f.fold[f.o1]),
+          f2(f.fold[f.o2]),
           extras(!f.extras.empty()) {
         const std::size_t ne = f.extras.size();
         for (std::size_t i = 0; i < 4; ++i) ex[i] = ne ? f.extras[i < ne ? i : 0] : '\0';
@@ -293,7 +305,9 @@ const char* find_term(const TermFinder& f, const char* p, const char* e) {
         for (; p < e; p += 64) {
             const auto rest = static_cast<std::size_t>(e - p);
             // Lanes where the term fits, and lanes inside the range.
-            const std::uint64_t fits = rest < n ? 0 : rest - n + 1 >= 64 ? kAll : below(static_cast<int>(rest - n + 1));
+            const std::uint64_t fits = rest < n             ? 0
+                                       : rest - n + 1 >= 64 ? kAll
+                                                            : below(static_cast<int>(rest - n + 1));
             const std::uint64_t inside = rest >= 64 ? kAll : below(static_cast<int>(rest));
             const std::uint64_t m = fits ? t.pair<P>(p, fits) : 0;
             const std::uint64_t me = t.extra<P>(p, inside);
@@ -450,9 +464,12 @@ public:
         return each(x, [=](__m128i v) { return _mm_or_si128(is(v, a), is(v, b)); });
     }
     static std::uint64_t eq4(const char* x, char a, char b, char c, char d, std::uint64_t = sweep::kAll) {
-        return each(x, [=](__m128i v) { return _mm_or_si128(_mm_or_si128(is(v, a), is(v, b)), _mm_or_si128(is(v, c), is(v, d))); });
+        return each(x, [=](__m128i v) {
+            return _mm_or_si128(_mm_or_si128(is(v, a), is(v, b)), _mm_or_si128(is(v, c), is(v, d)));
+        });
     }
-    static std::uint64_t pair(const char* x1, char f1, char t1, const char* x2, char f2, char t2, std::uint64_t = sweep::kAll) {
+    static std::uint64_t pair(const char* x1, char f1, char t1, const char* x2, char f2, char t2,
+                              std::uint64_t = sweep::kAll) {
         return each(x1, [=](__m128i v) { return is(_mm_or_si128(v, _mm_set1_epi8(f1)), t1); }) &
                each(x2, [=](__m128i v) { return is(_mm_or_si128(v, _mm_set1_epi8(f2)), t2); });
     }
@@ -461,14 +478,17 @@ public:
     }
     static bool any_high(const char* x) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x));
-        for (int i = 1; i < 4; ++i) v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + 16 * i)));
+        for (int i = 1; i < 4; ++i)
+            v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + 16 * i)));
         return _mm_movemask_epi8(v) != 0;
     }
 };
 
 // AVX2: two 32-byte vectors a block.
 class Avx2 {
-    RUMMIX_L2 static __m256i at(const char* x) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x)); }
+    RUMMIX_L2 static __m256i at(const char* x) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x));
+    }
     RUMMIX_L2 static __m256i is(__m256i v, char c) { return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)); }
     RUMMIX_L2 static __m256i is2(__m256i v, char a, char b) { return _mm256_or_si256(is(v, a), is(v, b)); }
     RUMMIX_L2 static __m256i folded(const char* x, char f, char t) {
@@ -485,9 +505,11 @@ public:
     RUMMIX_L2 static std::uint64_t eq2(const char* x, char a, char b) {
         return bits(is2(at(x), a, b), is2(at(x + 32), a, b));
     }
-    RUMMIX_L2 static std::uint64_t eq4(const char* x, char a, char b, char c, char d, std::uint64_t = sweep::kAll) {
+    RUMMIX_L2 static std::uint64_t eq4(const char* x, char a, char b, char c, char d,
+                                       std::uint64_t = sweep::kAll) {
         const __m256i lo = at(x), hi = at(x + 32);
-        return bits(_mm256_or_si256(is2(lo, a, b), is2(lo, c, d)), _mm256_or_si256(is2(hi, a, b), is2(hi, c, d)));
+        return bits(_mm256_or_si256(is2(lo, a, b), is2(lo, c, d)),
+                    _mm256_or_si256(is2(hi, a, b), is2(hi, c, d)));
     }
     RUMMIX_L2 static std::uint64_t pair(const char* x1, char f1, char t1, const char* x2, char f2, char t2,
                                         std::uint64_t = sweep::kAll) {
@@ -495,7 +517,9 @@ public:
                     _mm256_and_si256(folded(x1 + 32, f1, t1), folded(x2 + 32, f2, t2)));
     }
     RUMMIX_L2 static std::uint64_t high(const char* x) { return bits(at(x), at(x + 32)); }
-    RUMMIX_L2 static bool any_high(const char* x) { return _mm256_movemask_epi8(_mm256_or_si256(at(x), at(x + 32))) != 0; }
+    RUMMIX_L2 static bool any_high(const char* x) {
+        return _mm256_movemask_epi8(_mm256_or_si256(at(x), at(x + 32))) != 0;
+    }
 };
 
 // AVX-512 (F, BW): one vector a block, compares straight into masks, and
@@ -504,7 +528,9 @@ class Avx512 {
     RUMMIX_L3 static __m512i load(const char* x, std::uint64_t lanes) {
         return lanes == sweep::kAll ? _mm512_loadu_si512(x) : _mm512_maskz_loadu_epi8(lanes, x);
     }
-    RUMMIX_L3 static __mmask64 is(__m512i v, char c) { return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c)); }
+    RUMMIX_L3 static __mmask64 is(__m512i v, char c) {
+        return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c));
+    }
     // Only the lanes loaded count.
     static std::uint64_t out(__mmask64 k, std::uint64_t lanes) { return k & lanes; }
 
@@ -517,7 +543,8 @@ public:
         const __m512i v = load(x, lanes);
         return out(is(v, a) | is(v, b), lanes);
     }
-    RUMMIX_L3 static std::uint64_t eq4(const char* x, char a, char b, char c, char d, std::uint64_t lanes = sweep::kAll) {
+    RUMMIX_L3 static std::uint64_t eq4(const char* x, char a, char b, char c, char d,
+                                       std::uint64_t lanes = sweep::kAll) {
         const __m512i v = load(x, lanes);
         return out(is(v, a) | is(v, b) | is(v, c) | is(v, d), lanes);
     }
@@ -525,7 +552,8 @@ public:
                                         std::uint64_t lanes = sweep::kAll) {
         const __m512i a = _mm512_or_si512(load(x1, lanes), _mm512_set1_epi8(f1));
         const __m512i b = _mm512_or_si512(load(x2, lanes), _mm512_set1_epi8(f2));
-        return out(_mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(a, _mm512_set1_epi8(t1)), b, _mm512_set1_epi8(t2)),
+        return out(_mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(a, _mm512_set1_epi8(t1)), b,
+                                               _mm512_set1_epi8(t2)),
                    lanes);
     }
     RUMMIX_L3 static std::uint64_t high(const char* x, std::uint64_t lanes = sweep::kAll) {
@@ -554,8 +582,8 @@ struct WalkRegs {
 // Widens the n columns from col to the distances between the places in at
 // (lane i the place of the comma that ends column col + i; prev the place
 // of the comma or line end before the first).
-RUMMIX_L4 inline void widen_chunk(WalkRegs& s, std::int64_t* w_base, __m512i at, std::int32_t prev, std::size_t col,
-                                  int n) {
+RUMMIX_L4 inline void widen_chunk(WalkRegs& s, std::int64_t* w_base, __m512i at, std::int32_t prev,
+                                  std::size_t col, int n) {
     const __m512i back = _mm512_set_epi32(14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0);
     const __m512i lanes = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     const __m512i before = _mm512_mask_permutexvar_epi32(_mm512_set1_epi32(prev), 0xFFFE, back, at);
@@ -565,8 +593,8 @@ RUMMIX_L4 inline void widen_chunk(WalkRegs& s, std::int64_t* w_base, __m512i at,
         const std::uint64_t cols = ((std::uint64_t(1) << n) - 1) << col;
         const __m512i shift = _mm512_set1_epi32(static_cast<int>(col));
         const __m512i to_lo = _mm512_permutexvar_epi32(_mm512_sub_epi32(lanes, shift), width);
-        const __m512i to_hi =
-            _mm512_permutexvar_epi32(_mm512_sub_epi32(_mm512_add_epi32(lanes, _mm512_set1_epi32(16)), shift), width);
+        const __m512i to_hi = _mm512_permutexvar_epi32(
+            _mm512_sub_epi32(_mm512_add_epi32(lanes, _mm512_set1_epi32(16)), shift), width);
         s.lo = _mm512_mask_max_epi32(s.lo, static_cast<__mmask16>(cols), s.lo, to_lo);
         s.hi = _mm512_mask_max_epi32(s.hi, static_cast<__mmask16>(cols >> 16), s.hi, to_hi);
         return;
@@ -581,21 +609,22 @@ RUMMIX_L4 inline void widen_chunk(WalkRegs& s, std::int64_t* w_base, __m512i at,
 }
 
 RUMMIX_L4 inline void widen_run(WalkRegs& s, std::int64_t* w_base, const char* x, std::uint64_t run) {
-    const __m512i iota = _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45,
-                                         44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26,
-                                         25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6,
-                                         5, 4, 3, 2, 1, 0);
+    const __m512i iota =
+        _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43,
+                        42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22,
+                        21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     const __m512i places = _mm512_maskz_compress_epi8(run, iota);
     const int m = __builtin_popcountll(run);
     const auto prev = static_cast<std::int32_t>(s.prev - x);  // the caller keeps it within reach
-    if (m <= 16) {  // the usual run: its places stay in a register
+    if (m <= 16) {                                            // the usual run: its places stay in a register
         widen_chunk(s, w_base, _mm512_cvtepu8_epi32(_mm512_castsi512_si128(places)), prev, s.kk, m);
     } else {
         alignas(64) unsigned char pos[64];
         _mm512_store_si512(pos, places);
         for (int c = 0; c < m; c += 16) {
             const int n = m - c < 16 ? m - c : 16;
-            const __m512i at = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pos + c)));
+            const __m512i at =
+                _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pos + c)));
             widen_chunk(s, w_base, at, c == 0 ? prev : pos[c - 1], s.kk + static_cast<std::size_t>(c), n);
         }
     }
@@ -645,40 +674,41 @@ RUMMIX_L4 const char* csv_walk_blocks(CsvWalk& s, const char* x, const char* e) 
 
 // ---------------------------------------------------------------------------
 // Each level's entry points: the sweeps built with its instruction set.
-#define RUMMIX_LEVEL_SWEEPS(NS, P, TARGET)                                                                       \
-    namespace NS {                                                                                               \
-    TARGET __attribute__((flatten)) const char* find_line_end(const char* p, const char* e) {                    \
-        return sweep::find_line_end<P>(p, e);                                                                    \
-    }                                                                                                            \
-    TARGET __attribute__((flatten)) const char* find_any(const char* p, const char* e, const unsigned char* set, \
-                                                         int n) {                                                \
-        return sweep::find_any<P>(p, e, set, n);                                                                 \
-    }                                                                                                            \
-    TARGET __attribute__((flatten)) std::uint64_t count_line_ends(const char* p, const char* e) {                \
-        return sweep::count_line_ends<P>(p, e);                                                                  \
-    }                                                                                                            \
-    TARGET __attribute__((flatten)) const char* line_start(const char* lo, const char* p) {                      \
-        return sweep::line_start<P>(lo, p);                                                                      \
-    }                                                                                                            \
-    TARGET __attribute__((flatten)) const char* find_term(const TermFinder& f, const char* p, const char* e) {    \
-        return sweep::find_term<P>(f, p, e);                                                                     \
-    }                                                                                                            \
-    TARGET __attribute__((flatten)) const char* find_term_counting(const TermFinder& f, const char* p,           \
-                                                                   const char* e, std::uint64_t& lines) {        \
-        return sweep::find_term_counting<P>(f, p, e, lines);                                                     \
-    }                                                                                                            \
-    TARGET __attribute__((flatten)) const char* find_non_ascii(const char* p, const char* e) {                    \
-        return sweep::find_non_ascii<P>(p, e);                                                                   \
-    }                                                                                                            \
-    TARGET __attribute__((flatten)) const char* find_last_period_ending(const char* p, const char* e) {          \
-        return sweep::find_last_period_ending<P>(p, e);                                                          \
-    }                                                                                                            \
-    TARGET __attribute__((flatten)) bool may_hold_short_line(const char* p, const char* q) {                     \
-        return sweep::may_hold_short_line<P>(p, q);                                                              \
-    }                                                                                                            \
-    TARGET __attribute__((flatten)) const char* csv_walk_blocks(CsvWalk& s, const char* x, const char* e) {      \
-        return sweep::csv_walk_blocks<P>(s, x, e);                                                               \
-    }                                                                                                            \
+#define RUMMIX_LEVEL_SWEEPS(NS, P, TARGET)                                                                  \
+    namespace NS {                                                                                          \
+    TARGET __attribute__((flatten)) const char* find_line_end(const char* p, const char* e) {               \
+        return sweep::find_line_end<P>(p, e);                                                               \
+    }                                                                                                       \
+    TARGET __attribute__((flatten)) const char* find_any(const char* p, const char* e,                      \
+                                                         const unsigned char* set, int n) {                 \
+        return sweep::find_any<P>(p, e, set, n);                                                            \
+    }                                                                                                       \
+    TARGET __attribute__((flatten)) std::uint64_t count_line_ends(const char* p, const char* e) {           \
+        return sweep::count_line_ends<P>(p, e);                                                             \
+    }                                                                                                       \
+    TARGET __attribute__((flatten)) const char* line_start(const char* lo, const char* p) {                 \
+        return sweep::line_start<P>(lo, p);                                                                 \
+    }                                                                                                       \
+    TARGET __attribute__((flatten)) const char* find_term(const TermFinder& f, const char* p,               \
+                                                          const char* e) {                                  \
+        return sweep::find_term<P>(f, p, e);                                                                \
+    }                                                                                                       \
+    TARGET __attribute__((flatten)) const char* find_term_counting(const TermFinder& f, const char* p,      \
+                                                                   const char* e, std::uint64_t& lines) {   \
+        return sweep::find_term_counting<P>(f, p, e, lines);                                                \
+    }                                                                                                       \
+    TARGET __attribute__((flatten)) const char* find_non_ascii(const char* p, const char* e) {              \
+        return sweep::find_non_ascii<P>(p, e);                                                              \
+    }                                                                                                       \
+    TARGET __attribute__((flatten)) const char* find_last_period_ending(const char* p, const char* e) {     \
+        return sweep::find_last_period_ending<P>(p, e);                                                     \
+    }                                                                                                       \
+    TARGET __attribute__((flatten)) bool may_hold_short_line(const char* p, const char* q) {                \
+        return sweep::may_hold_short_line<P>(p, q);                                                         \
+    }                                                                                                       \
+    TARGET __attribute__((flatten)) const char* csv_walk_blocks(CsvWalk& s, const char* x, const char* e) { \
+        return sweep::csv_walk_blocks<P>(s, x, e);                                                          \
+    }                                                                                                       \
     }
 
 RUMMIX_LEVEL_SWEEPS(sse2, Sse2, RUMMIX_L1)
@@ -703,19 +733,18 @@ struct Sweeps {
     const char* (*csv_walk_blocks)(CsvWalk&, const char*, const char*);
 };
 
-#define RUMMIX_SWEEPS_OF(NS, WALK)                                                                                  \
-    Sweeps {                                                                                                        \
-        NS::find_line_end, NS::find_any, NS::count_line_ends, NS::line_start, NS::find_term, NS::find_term_counting, \
-            NS::find_non_ascii, NS::find_last_period_ending, NS::may_hold_short_line, WALK                              \
+#define RUMMIX_SWEEPS_OF(NS, WALK)                                                           \
+    Sweeps {                                                                                 \
+        NS::find_line_end, NS::find_any, NS::count_line_ends, NS::line_start, NS::find_term, \
+            NS::find_term_counting, NS::find_non_ascii, NS::find_last_period_ending,         \
+            NS::may_hold_short_line, WALK                                                    \
     }
 
 constexpr Sweeps kLevels[] = {
     RUMMIX_SWEEPS_OF(plain, plain::csv_walk_blocks),
 #ifdef RUMMIX_SIMD_X86
-    RUMMIX_SWEEPS_OF(sse2, sse2::csv_walk_blocks),
-    RUMMIX_SWEEPS_OF(avx2, avx2::csv_walk_blocks),
-    RUMMIX_SWEEPS_OF(avx512, avx512::csv_walk_blocks),
-    RUMMIX_SWEEPS_OF(avx512, packed::csv_walk_blocks),
+    RUMMIX_SWEEPS_OF(sse2, sse2::csv_walk_blocks),     RUMMIX_SWEEPS_OF(avx2, avx2::csv_walk_blocks),
+    RUMMIX_SWEEPS_OF(avx512, avx512::csv_walk_blocks), RUMMIX_SWEEPS_OF(avx512, packed::csv_walk_blocks),
 #endif
 };
 #undef RUMMIX_SWEEPS_OF
@@ -727,7 +756,8 @@ int probe_levels() {
     if (!__builtin_cpu_supports("popcnt")) return 1;
     if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("bmi")) return 2;
     if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512bw")) return 3;
-    if (!__builtin_cpu_supports("avx512vl") || !__builtin_cpu_supports("avx512vbmi2") || !__builtin_cpu_supports("bmi2"))
+    if (!__builtin_cpu_supports("avx512vl") || !__builtin_cpu_supports("avx512vbmi2") ||
+        !__builtin_cpu_supports("bmi2"))
         return 4;
     return 5;
 #else
@@ -775,7 +805,9 @@ void use_vector_level(int level) {
     g_sweeps.store(&kLevels[std::clamp(level, 0, levels() - 1)], std::memory_order_relaxed);
 }
 
-const char* csv_walk_blocks(CsvWalk& s, const char* x, const char* e) { return sweeps().csv_walk_blocks(s, x, e); }
+const char* csv_walk_blocks(CsvWalk& s, const char* x, const char* e) {
+    return sweeps().csv_walk_blocks(s, x, e);
+}
 
 }  // namespace rummix::search::simd
 
@@ -793,7 +825,9 @@ std::uint64_t count_line_ends(const char* p, const char* e) { return sweeps().co
 
 const char* line_start(const char* lo, const char* p) { return sweeps().line_start(lo, p); }
 
-const char* find_term(const TermFinder& f, const char* p, const char* e) { return sweeps().find_term(f, p, e); }
+const char* find_term(const TermFinder& f, const char* p, const char* e) {
+    return sweeps().find_term(f, p, e);
+}
 
 const char* find_term_counting(const TermFinder& f, const char* p, const char* e, std::uint64_t& lines) {
     return sweeps().find_term_counting(f, p, e, lines);

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "core/base/unnamed_file.h"
-#include "core/search/scan.h"
 #include "core/search/decode.h"
+#include "core/search/scan.h"
 #include "core/search/stream_feed.h"
 
 namespace rummix::search {
@@ -150,16 +150,21 @@ bool SourceReader::fill_stream(Error& err) {
         }
     }
     switch (got) {
-    case StreamFeed::Got::NotYet: waiting_ = true; return false;
-    case StreamFeed::Got::Failed:
-        if (!feed_->damaged()) return false;
-        // The text decoded before the damage is read to its end first.
-        damage_ = std::move(err);
-        err = {};
-        eof_ = true;
-        return true;
-    case StreamFeed::Got::End: eof_ = true; return true;
-    case StreamFeed::Got::Data: break;
+        case StreamFeed::Got::NotYet:
+            waiting_ = true;
+            return false;
+        case StreamFeed::Got::Failed:
+            if (!feed_->damaged()) return false;
+            // The text decoded before the damage is read to its end first.
+            damage_ = std::move(err);
+            err = {};
+            eof_ = true;
+            return true;
+        case StreamFeed::Got::End:
+            eof_ = true;
+            return true;
+        case StreamFeed::Got::Data:
+            break;
     }
     if (spool_ >= 0) {
         for (std::size_t done = 0; done < chunk_.size();) {
@@ -201,7 +206,8 @@ bool SourceReader::fill_read(Error& err) {
     }
 }
 
-bool SourceReader::next_line(std::string_view& line, std::uint64_t& end_offset, Error& err, std::size_t longest) {
+bool SourceReader::next_line(std::string_view& line, std::uint64_t& end_offset, Error& err,
+                             std::size_t longest) {
     partial_ = false;
     std::size_t scan_from = beg_;
     for (;;) {

@@ -86,8 +86,8 @@ std::string elapsed_text(double seconds) {
 }
 
 std::string status_text(const Status& s) {
-    return "SEARCH STATUS:     Lines Searched:  " + std::to_string(s.lines_searched) + "     %Done: " + s.percent +
-           "    Time: " + s.elapsed;
+    return "SEARCH STATUS:     Lines Searched:  " + std::to_string(s.lines_searched) +
+           "     %Done: " + s.percent + "    Time: " + s.elapsed;
 }
 
 std::string final_status_text(const Status& s) {

@@ -17,8 +17,8 @@ using FileOffset = std::uint64_t;
 struct Status {
     std::int64_t lines_searched = 0;
     std::int64_t lines_found = 0;
-    std::string percent;           // "" until the first update; digits after it
-    std::string elapsed;           // "" until the first update; "12", "3.4", "0.05"
+    std::string percent;  // "" until the first update; digits after it
+    std::string elapsed;  // "" until the first update; "12", "3.4", "0.05"
 };
 
 // A count as the status and the sink show it.
@@ -28,7 +28,8 @@ class StatusCount {
 public:
     // interval is read at every count (it may change while the run goes on):
     // an update falls due every interval lines; 0 or less, never.
-    StatusCount(std::function<double()> clock, const int& interval) : clock_(std::move(clock)), interval_(interval) {}
+    StatusCount(std::function<double()> clock, const int& interval)
+        : clock_(std::move(clock)), interval_(interval) {}
 
     // The source's length (0 when unknown) and the start of the time shown.
     // source_at, when given, says how far into the source's own bytes the
@@ -84,9 +85,9 @@ private:
 };
 
 // Status texts.
-std::string status_text(const Status& s);       // "SEARCH STATUS:     Lines Searched:  ..." (no found)
-std::string final_status_text(const Status& s); // ... + "    Lines Found:   " + found
-std::string failure_status_text(const Status& s); // "STATUS:     Lines Searched:  ..." for a full window
+std::string status_text(const Status& s);          // "SEARCH STATUS:     Lines Searched:  ..." (no found)
+std::string final_status_text(const Status& s);    // ... + "    Lines Found:   " + found
+std::string failure_status_text(const Status& s);  // "STATUS:     Lines Searched:  ..." for a full window
 
 // Elapsed seconds as the status shows them: cut to hundredths, no trailing
 // zeros ("12", "3.4", "0.05").

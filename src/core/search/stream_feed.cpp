@@ -45,12 +45,14 @@ bool StreamFeed::started(Error& err) const {
     return false;
 }
 
-StreamFeed::Got StreamFeed::take(std::vector<char>& into, std::chrono::steady_clock::time_point until, Error& err,
-                                 std::uint64_t* source_at) {
+StreamFeed::Got StreamFeed::take(std::vector<char>& into, std::chrono::steady_clock::time_point until,
+                                 Error& err, std::uint64_t* source_at) {
     std::unique_lock<std::mutex> lock(m_);
     const auto come = [this] { return !ready_.empty() || end_; };
-    if (until == std::chrono::steady_clock::time_point::max()) data_cv_.wait(lock, come);
-    else data_cv_.wait_until(lock, until, come);
+    if (until == std::chrono::steady_clock::time_point::max())
+        data_cv_.wait(lock, come);
+    else
+        data_cv_.wait_until(lock, until, come);
     if (!ready_.empty()) {
         into.swap(ready_.front());
         spare_.push_back(std::move(ready_.front()));
@@ -166,7 +168,8 @@ bool StreamFeed::decode_some(const std::uint8_t* in, const std::uint8_t* in_end)
         auto* const o0 = reinterpret_cast<std::uint8_t*>(out.data());
         std::uint8_t* o = o0;
         const std::uint8_t* const in0 = in;
-        const bool whole = at_end ? decoder_->finish(o, o0 + out.size()) : decoder_->decode(in, in_end, o, o0 + out.size());
+        const bool whole =
+            at_end ? decoder_->finish(o, o0 + out.size()) : decoder_->decode(in, in_end, o, o0 + out.size());
         source_read_ += static_cast<std::uint64_t>(in - in0);
         out.resize(static_cast<std::size_t>(o - o0));
         if (!out.empty() && !hand_over(out, source_read_)) return false;

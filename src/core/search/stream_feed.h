@@ -13,12 +13,12 @@
 // before every chunk, so a source that expands without end (a
 // decompression bomb) is given up at once.
 #include <chrono>
-#include <cstdint>
-#include <memory>
-#include <string>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "core/base/errors.h"
@@ -75,7 +75,7 @@ private:
     Form form_ = Form::Plain;
     std::unique_ptr<Decoder> decoder_;
     std::uint64_t source_read_ = 0;  // bytes of the source given to the decoder
-    int wake_ = -1;  // an eventfd: written once to end the thread
+    int wake_ = -1;                  // an eventfd: written once to end the thread
 
     mutable std::mutex m_;
     std::condition_variable data_cv_, space_cv_;

@@ -236,7 +236,6 @@ bool by_lines(std::string_view text, std::string& out, Other other) {
 
 }  // namespace
 
-
 std::size_t utf8_whole_prefix(std::string_view text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
@@ -259,7 +258,9 @@ int cp1252_byte(char32_t c) {
     return -1;
 }
 
-bool append_upper(std::string_view text, std::string& out) { return by_lines(text, out, append_upper_cp1252); }
+bool append_upper(std::string_view text, std::string& out) {
+    return by_lines(text, out, append_upper_cp1252);
+}
 
 std::string to_upper(std::string_view text) {
     std::string out;
@@ -267,7 +268,9 @@ std::string to_upper(std::string_view text) {
     return out;
 }
 
-void append_match_text(std::string_view text, std::string& out) { by_lines(text, out, append_match_text_cp1252); }
+void append_match_text(std::string_view text, std::string& out) {
+    by_lines(text, out, append_match_text_cp1252);
+}
 
 std::string match_text(std::string_view text) {
     std::string out;

@@ -40,7 +40,8 @@ const Named kNames[] = {
 // runs, or "File button n" while it has none.
 class FileButtonAccessible : public QAccessibleWidget {
 public:
-    FileButtonAccessible(QPushButton* button, int n) : QAccessibleWidget(button, QAccessible::Button), n_(n) {}
+    FileButtonAccessible(QPushButton* button, int n)
+        : QAccessibleWidget(button, QAccessible::Button), n_(n) {}
 
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name) return QAccessibleWidget::text(t);
@@ -60,7 +61,8 @@ QAccessibleInterface* file_button_factory(const QString& class_name, QObject* ob
     static const QRegularExpression file_button(QStringLiteral("^File(\\d+)[Bb]utton$"));
     if (class_name != QLatin1String("QPushButton") || !object) return nullptr;
     const QRegularExpressionMatch m = file_button.match(object->objectName());
-    if (!m.hasMatch() || !qobject_cast<Form1*>(object->parent() ? object->parent()->parent() : nullptr)) return nullptr;
+    if (!m.hasMatch() || !qobject_cast<Form1*>(object->parent() ? object->parent()->parent() : nullptr))
+        return nullptr;
     return new FileButtonAccessible(static_cast<QPushButton*>(object), m.captured(1).toInt());
 }
 
@@ -73,7 +75,8 @@ void name_controls_for_accessibility(Form1& form) {
     // which the first window does before the factory is there: drop those.
     for (int n = 1; n <= kFileButtons; ++n) {
         QAccessibleInterface* i = QAccessible::queryAccessibleInterface(form.file_button(n));
-        if (i && !dynamic_cast<FileButtonAccessible*>(i)) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(i));
+        if (i && !dynamic_cast<FileButtonAccessible*>(i))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(i));
     }
     for (const Named& n : kNames) {
         QWidget* w = form.findChild<QWidget*>(QLatin1String(n.control));

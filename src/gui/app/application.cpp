@@ -3,20 +3,20 @@
 #include <QAction>
 #include <QLineEdit>
 
-#include "gui/app/form1.h"
-#include "gui/app/startup_sequence.h"
 #include "core/base/paths.h"
 #include "core/base/text.h"
+#include "gui/app/form1.h"
+#include "gui/app/startup_sequence.h"
 #include "gui/config/edit_ini.h"
 #include "gui/external/external.h"
 #include "gui/files/file_features.h"
 #include "gui/help/help_menu.h"
-#include "gui/search/fpoption.h"
-#include "gui/search/search_controller.h"
 #include "gui/platform/desktop.h"
 #include "gui/print/print_results.h"
 #include "gui/results/results_commands.h"
 #include "gui/results/term_highlighter.h"
+#include "gui/search/fpoption.h"
+#include "gui/search/search_controller.h"
 
 namespace rummix {
 
@@ -89,8 +89,9 @@ void Application::take_command_line_file() {
     QLineEdit* box = form_->line_edit("FileBox_Name");
     box->setText(QString::fromStdString(source));
     if (source.empty()) {
-        desktop_.message_box(QStringLiteral("No File was specified on the command line !\r\n\r\n"
-                                            "Use the FILE MENU to select a file"));
+        desktop_.message_box(
+            QStringLiteral("No File was specified on the command line !\r\n\r\n"
+                           "Use the FILE MENU to select a file"));
         return;
     }
     box->setText(QString::fromStdString(source));

@@ -6,8 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
-#include "gui/app/form1.h"
 #include "core/app/state.h"
+#include "gui/app/form1.h"
 
 namespace rummix {
 

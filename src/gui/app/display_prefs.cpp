@@ -19,7 +19,7 @@ namespace rummix {
 namespace {
 
 const char* const kBackgroundItemNames[4] = {name::mnuBackBlue, name::mnuBackGreen, name::mnuBackOrange,
-                                            name::mnuBackYellow};
+                                             name::mnuBackYellow};
 const char* const kFaceItemNames[3] = {name::mnuFontArial, name::mnuFontCourier, name::mnuFontTimes};
 const char* const kSizeItemNames[7] = {name::mnuFontSize5,  name::mnuFontSize6,  name::mnuFontSize85,
                                        name::mnuFontSize10, name::mnuFontSize12, name::mnuFontSize14,
@@ -35,7 +35,8 @@ DisplayPreferences::DisplayPreferences(Form1& form, AppState& state, Desktop& de
         a->setEnabled(true);
     };
     on(name::mnuScreenPercent, [this] { set_screen_percent(); });
-    for (int i = 0; i < 4; ++i) on(kBackgroundItemNames[i], [this, i] { form_.apply_background(kBackgroundItems[i]); });
+    for (int i = 0; i < 4; ++i)
+        on(kBackgroundItemNames[i], [this, i] { form_.apply_background(kBackgroundItems[i]); });
     for (int i = 0; i < 3; ++i) on(kFaceItemNames[i], [this, i] { set_face(i); });
     for (int i = 0; i < 7; ++i) on(kSizeItemNames[i], [this, i] { set_size(i); });
     form.installEventFilter(this);
@@ -63,7 +64,8 @@ void DisplayPreferences::set_face(int item) {
     for (const QString& family : QFontDatabase::families()) installed.push_back(family.toStdString());
     const auto face = pick_face(installed, kFaceWords[item], font_substitutes(kFaceFamilies[item]));
     if (!face) return;
-    for (QWidget* w : {static_cast<QWidget*>(form_.pad_text()), static_cast<QWidget*>(form_.line_edit(name::HeaderBar))}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(form_.pad_text()), static_cast<QWidget*>(form_.line_edit(name::HeaderBar))}) {
         QFont f = w->font();
         f.setFamily(QString::fromStdString(*face));
         w->setFont(f);
@@ -72,7 +74,8 @@ void DisplayPreferences::set_face(int item) {
 
 void DisplayPreferences::set_size(int item) {
     state_.location_text = font_size_location(kFontSizeItems[item]);
-    for (QWidget* w : {static_cast<QWidget*>(form_.pad_text()), static_cast<QWidget*>(form_.line_edit(name::HeaderBar))}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(form_.pad_text()), static_cast<QWidget*>(form_.line_edit(name::HeaderBar))}) {
         QFont f = w->font();
         f.setPointSizeF(kFontSizeItems[item].points);
         w->setFont(f);

@@ -11,9 +11,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include "core/app/startup.h"
 #include "gui/app/accessible_names.h"
 #include "gui/app/names.h"
-#include "core/app/startup.h"
 
 namespace rummix {
 
@@ -158,7 +158,8 @@ void Form1::build_controls(QWidget* c) {
         set_colours(l, b == 0 ? kGreenLight : kBlack);
         bank_lights_[b] = l;
 
-        QPushButton* s = make_button(c, bank_select_name(b + 1).constData(), QString::number(b + 1), left, 1080, 255, 735);
+        QPushButton* s =
+            make_button(c, bank_select_name(b + 1).constData(), QString::number(b + 1), left, 1080, 255, 735);
         s->setStyleSheet(QStringLiteral("padding: 0px;"));
         connect(s, &QPushButton::clicked, this, [this, b] { select_bank(b + 1); });
     }
@@ -167,8 +168,9 @@ void Form1::build_controls(QWidget* c) {
     static const int lefts[5] = {120, 1560, 3000, 4440, 5880};
     for (int n = 1; n <= kFileButtons; ++n) {
         const int place_no = (n - 1) % 10;
-        file_buttons_[n - 1] = make_button(c, file_button_name(n).constData(), QStringLiteral("File%1").arg(n),
-                                           lefts[place_no % 5], place_no < 5 ? 1080 : 1440, 1455, 375);
+        file_buttons_[n - 1] =
+            make_button(c, file_button_name(n).constData(), QStringLiteral("File%1").arg(n),
+                        lefts[place_no % 5], place_no < 5 ? 1080 : 1440, 1455, 375);
     }
 
     QPushButton* go = make_button(c, name::Command4, QStringLiteral("GO"), 8520, 1080, 732, 732);
@@ -182,11 +184,14 @@ void Form1::build_controls(QWidget* c) {
     QLabel* find = make_label(c, name::Find_textWindow, QStringLiteral("FIND"), 120, 2280, 732, 372, true);
     find->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     make_box(c, name::find_text, 600, 2280, 2070, 375);
-    make_label(c, name::Label2, QStringLiteral("AND"), 2760, 2280, 435, 375, true)->setAlignment(Qt::AlignVCenter);
+    make_label(c, name::Label2, QStringLiteral("AND"), 2760, 2280, 435, 375, true)
+        ->setAlignment(Qt::AlignVCenter);
     make_box(c, name::also_Text1, 3240, 2280, 1815, 375);
-    make_label(c, name::Label3, QStringLiteral("AND"), 5160, 2280, 435, 375, true)->setAlignment(Qt::AlignVCenter);
+    make_label(c, name::Label3, QStringLiteral("AND"), 5160, 2280, 435, 375, true)
+        ->setAlignment(Qt::AlignVCenter);
     make_box(c, name::Also_Text2, 5640, 2280, 1815, 375);
-    make_label(c, name::Label4, QStringLiteral("NOT"), 7560, 2280, 435, 375, true)->setAlignment(Qt::AlignVCenter);
+    make_label(c, name::Label4, QStringLiteral("NOT"), 7560, 2280, 435, 375, true)
+        ->setAlignment(Qt::AlignVCenter);
     make_box(c, name::And_Not1, 8040, 2280, 1590, 375);
 
     QLineEdit* header = make_box(c, name::HeaderBar, 120, 2760, 10932, 396);
@@ -225,8 +230,10 @@ void Form1::build_menus() {
     add_item(file, name::File_Copy, QStringLiteral("CopySearch Results to Target"));
     QMenu* file_sub = add_submenu(file, name::mnuFileSub, QStringLiteral("File"));
     add_item(file_sub, name::mnuCommandLine, QStringLiteral("File  - Command  Line"));
-    add_item(file_sub, name::Select_Source_file, QStringLiteral("&Select Source File"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    add_item(file_sub, name::Select_Target_File, QStringLiteral("Select &Target File"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    add_item(file_sub, name::Select_Source_file, QStringLiteral("&Select Source File"),
+             QKeySequence(Qt::CTRL | Qt::Key_S));
+    add_item(file_sub, name::Select_Target_File, QStringLiteral("Select &Target File"),
+             QKeySequence(Qt::CTRL | Qt::Key_T));
     add_item(file_sub, name::Filesubsearch, QStringLiteral("Source  File = Last Search Results File "));
     add_item(file, name::mnuMakeDirectory, QStringLiteral("Make Directory"));
     add_item(file, name::FilePrintOptions, QStringLiteral("&Print "), QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -265,10 +272,14 @@ void Form1::build_menus() {
     marks->setChecked(true);
 
     QMenu* search = add_menu(bar, name::PadText_Search, QStringLiteral("Search"));
-    add_item(search, name::Text_Find, QStringLiteral("Find 1 within Search Window"), QKeySequence(Qt::SHIFT | Qt::Key_F1));
-    add_item(search, name::AlsoFind_text2, QStringLiteral("Find 2  within Search Window"), QKeySequence(Qt::SHIFT | Qt::Key_F2));
-    add_item(search, name::AlsoFind_text3, QStringLiteral("Find 3 within Search Window"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
-    add_item(search, name::Text_FindNext, QStringLiteral("Find Next within Search Window"), QKeySequence(Qt::Key_F3));
+    add_item(search, name::Text_Find, QStringLiteral("Find 1 within Search Window"),
+             QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    add_item(search, name::AlsoFind_text2, QStringLiteral("Find 2  within Search Window"),
+             QKeySequence(Qt::SHIFT | Qt::Key_F2));
+    add_item(search, name::AlsoFind_text3, QStringLiteral("Find 3 within Search Window"),
+             QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    add_item(search, name::Text_FindNext, QStringLiteral("Find Next within Search Window"),
+             QKeySequence(Qt::Key_F3));
     add_item(search, name::SetNoPromptSearch, QStringLiteral("When Search Buffer  Full - Search to End "));
     add_item(search, name::Set_PromptSearch, QStringLiteral("When  Search Buffer Full - Prompt  Action"));
 
@@ -386,7 +397,9 @@ QLabel* Form1::label(const char* n) const { return must_find<QLabel>(this, n); }
 QAction* Form1::action(const char* n) const { return must_find<QAction>(this, n); }
 QMenu* Form1::menu(const char* n) const { return must_find<QMenu>(this, n); }
 
-QByteArray file_button_name(int n) { return "File" + QByteArray::number(n) + (n <= 20 ? "Button" : "button"); }
+QByteArray file_button_name(int n) {
+    return "File" + QByteArray::number(n) + (n <= 20 ? "Button" : "button");
+}
 QByteArray bank_light_name(int b) { return "BankLbl" + QByteArray::number(b); }
 QByteArray bank_select_name(int b) { return "Bank" + QByteArray::number(b) + "select"; }
 

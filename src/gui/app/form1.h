@@ -7,8 +7,8 @@
 #include <QMainWindow>
 #include <cstdint>
 
-#include "gui/app/names.h"
 #include "core/app/state.h"
+#include "gui/app/names.h"
 
 class QAction;
 class QLabel;

@@ -33,17 +33,17 @@ protected:
         const auto it = watched_.constFind(object);
         if (it == watched_.constEnd()) return false;
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) show_hint(*it);
-            break;
-        case QEvent::MouseButtonRelease:
-            restore_status_box();
-            break;
-        case QEvent::ContextMenu:
-            // The right press has shown the hint; the keyboard's menu key still opens the menu.
-            return static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse;
-        default:
-            break;
+            case QEvent::MouseButtonPress:
+                if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) show_hint(*it);
+                break;
+            case QEvent::MouseButtonRelease:
+                restore_status_box();
+                break;
+            case QEvent::ContextMenu:
+                // The right press has shown the hint; the keyboard's menu key still opens the menu.
+                return static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse;
+            default:
+                break;
         }
         return false;
     }

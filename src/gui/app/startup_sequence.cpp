@@ -9,11 +9,11 @@
 #include <QScreen>
 #include <QTextCursor>
 
-#include "gui/app/form1.h"
 #include "core/app/startup.h"
 #include "core/base/paths.h"
 #include "core/base/text.h"
 #include "core/config/loader.h"
+#include "gui/app/form1.h"
 #include "gui/help/tips_window.h"
 #include "gui/platform/desktop.h"
 
@@ -87,9 +87,8 @@ bool run_startup(Form1& form, AppState& state, Desktop& desktop) {
 
     // Program directory, configuration file and system temp directory.
     const std::string run_dir = desktop.program_directory().toStdString();
-    const WhereIsRummix found = Where_Is_Rummix(state, run_dir, [&desktop](int n) {
-        return desktop.environment_entry(n).toStdString();
-    });
+    const WhereIsRummix found = Where_Is_Rummix(
+        state, run_dir, [&desktop](int n) { return desktop.environment_entry(n).toStdString(); });
     if (!found.message.empty()) desktop.message_box(q(found.message));
     state.run_dir = run_dir;
     state.program_dir = program_directory_from(found.found_dir);
@@ -101,7 +100,8 @@ bool run_startup(Form1& form, AppState& state, Desktop& desktop) {
     if (!File_Exists(state.config_file)) {
         insert_at_caret(pad, missing_config_note(state.config_file));
     } else {
-        const config::LoadOutcome outcome = config::load(state.config_file, state.settings, state.system_temp_dir);
+        const config::LoadOutcome outcome =
+            config::load(state.config_file, state.settings, state.system_temp_dir);
         if (!outcome.notes.empty()) insert_at_caret(pad, outcome.notes);
         if (outcome.long_line) insert_at_caret(pad, config::long_line_note(outcome.long_line));
         if (outcome.read_error) report(desktop, state, outcome.read_error);
@@ -175,8 +175,9 @@ bool run_startup(Form1& form, AppState& state, Desktop& desktop) {
     // configured edges.
     if (screen) {
         const QRect full = screen->geometry();
-        if (auto g = percent_geometry(state.settings.screen_percent, twips(full.width()), twips(full.height()),
-                                      state.settings.screen_left, state.settings.screen_top)) {
+        if (auto g =
+                percent_geometry(state.settings.screen_percent, twips(full.width()), twips(full.height()),
+                                 state.settings.screen_left, state.settings.screen_top)) {
             form.resize(px(g->window_width), px(g->window_height));
             pad->resize(px(g->pad_width), px(g->pad_height));
             header->resize(px(g->header_width), px(g->header_height));

@@ -15,11 +15,11 @@ namespace rummix {
 void edit_configuration(QWidget*, AppState& state, Desktop& desktop) {
     const QString host = QString::fromStdString(map_path(state.config_file));
     if (desktop.launch(QStringLiteral("xdg-open"), {host})) return;
-    desktop.message_box(QStringLiteral("The text editor could not be started (xdg-open was not found or "
-                                       "could not run).\r\n\r\nPlease edit this file with any text editor:\r\n") +
-                            host +
-                            QStringLiteral("\r\n\r\nthen choose \"Re-Read RUMMIX.INI file\" from the Edit menu."),
-                        Desktop::OkExclamation);
+    desktop.message_box(
+        QStringLiteral("The text editor could not be started (xdg-open was not found or "
+                       "could not run).\r\n\r\nPlease edit this file with any text editor:\r\n") +
+            host + QStringLiteral("\r\n\r\nthen choose \"Re-Read RUMMIX.INI file\" from the Edit menu."),
+        Desktop::OkExclamation);
 }
 
 void install_config_actions(QWidget* window, AppState& state, Desktop& desktop,

@@ -27,7 +27,8 @@ ReReadIniDialog::ReReadIniDialog(AppState&, Desktop&, QWidget* parent) : QDialog
     auto* text = new QPlainTextEdit(this);
     text->setObjectName(QStringLiteral("Text1"));
     text->setAccessibleName(QStringLiteral("Message"));
-    text->insertPlainText(to_window("Changes previously made to Rummix's INI file will now take effect.\r\n"));
+    text->insertPlainText(
+        to_window("Changes previously made to Rummix's INI file will now take effect.\r\n"));
     layout->addWidget(text);
     auto* buttons = new QHBoxLayout;
     auto* update = new QPushButton(QStringLiteral("Update from the INI file"), this);

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "core/base/paths.h"
-#include "gui/config/dialogs_common.h"
 #include "core/config/temp_dir.h"
+#include "gui/config/dialogs_common.h"
 #include "gui/platform/desktop.h"
 
 namespace rummix {

@@ -4,17 +4,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "gui/app/form1.h"
 #include "core/base/errors.h"
 #include "core/base/text.h"
 #include "core/config/writer.h"
+#include "core/external/pages.h"
+#include "core/external/web_search.h"
+#include "gui/app/form1.h"
 #include "gui/external/config_backup.h"
 #include "gui/external/connect_item.h"
 #include "gui/external/launch.h"
 #include "gui/files/user_prompt.h"
 #include "gui/platform/desktop.h"
-#include "core/external/pages.h"
-#include "core/external/web_search.h"
 
 namespace rummix {
 
@@ -42,16 +42,19 @@ void define_browser(AppState& state, Desktop& desktop, QWidget* parent) {
     const std::string path = chosen->toStdString();
     state.settings.browser_path = path;  // in force for this run, stored or not
     const std::string crlf(CRLF);
-    const std::string prompt = " You have defined your broswer path as " + path + crlf + crlf +
-                               "Yes,  I want to save this browser setup in the  rummix.ini initialization file. " +
-                               crlf + crlf + "The path:" + path + crlf + "is correct.";
+    const std::string prompt =
+        " You have defined your broswer path as " + path + crlf + crlf +
+        "Yes,  I want to save this browser setup in the  rummix.ini initialization file. " + crlf + crlf +
+        "The path:" + path + crlf + "is correct.";
     if (!confirm(parent, state, desktop, prompt)) return;
     backup_config(state, desktop);
     // A line that cannot be appended is not reported: the message below is
     // shown all the same.
     (void)config::append_config(state.program_dir, {config::webbrowser_line(path)});
-    show(desktop, "Created a backup INI file,  then Updated RUMMIX.INI with a browser definition by defining "
-                  "your broswer path as " + path);
+    show(desktop,
+         "Created a backup INI file,  then Updated RUMMIX.INI with a browser definition by defining "
+         "your broswer path as " +
+             path);
 }
 
 }  // namespace
@@ -110,9 +113,11 @@ void show_browse_window(Form1& form, AppState& state, Desktop& desktop, const st
 }
 
 void install_browser_actions(Form1& form, AppState& state, Desktop& desktop) {
-    connect_item(form, name::definebrowser, [&form, &state, &desktop] { define_browser(state, desktop, &form); });
+    connect_item(form, name::definebrowser,
+                 [&form, &state, &desktop] { define_browser(state, desktop, &form); });
     connect_item(form, name::BrowseRummix, [&state, &desktop] { open_menu_page(state, desktop, HomePage); });
-    connect_item(form, name::BrowseSearchables, [&state, &desktop] { open_menu_page(state, desktop, SearchablesPage); });
+    connect_item(form, name::BrowseSearchables,
+                 [&state, &desktop] { open_menu_page(state, desktop, SearchablesPage); });
     connect_item(form, name::WelbHelpPages, [&form, &state, &desktop] {
         state.location_text = "Web Browser Help Pages with HTTP:// address";
         browse_address(&form, state, desktop,

@@ -1,7 +1,7 @@
 #include "gui/external/launch.h"
 
-#include "gui/platform/desktop.h"
 #include "core/external/program_file.h"
+#include "gui/platform/desktop.h"
 
 namespace rummix {
 

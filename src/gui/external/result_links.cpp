@@ -5,10 +5,10 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
+#include "core/external/links.h"
 #include "gui/app/form1.h"
 #include "gui/external/browser.h"
 #include "gui/platform/desktop.h"
-#include "core/external/links.h"
 
 namespace rummix {
 
@@ -32,27 +32,33 @@ void ResultLinks::follow_link() {
     QPlainTextEdit* pad = form_.pad_text();
     QTextCursor cursor = pad->textCursor();
     const int start = cursor.selectionStart();
-    const web::LinkSearch r = web::find_link(pad->toPlainText().toStdU16String(), static_cast<std::size_t>(start),
-                                             static_cast<std::size_t>(cursor.selectionEnd() - start));
+    const web::LinkSearch r =
+        web::find_link(pad->toPlainText().toStdU16String(), static_cast<std::size_t>(start),
+                       static_cast<std::size_t>(cursor.selectionEnd() - start));
     cursor.setPosition(static_cast<int>(r.sel_start));
     cursor.setPosition(static_cast<int>(r.sel_start + r.sel_length), QTextCursor::KeepAnchor);
     pad->setTextCursor(cursor);
 
     switch (r.outcome) {
-    case web::LinkSearch::PassCapReached:
-        desktop_.message_box(QStringLiteral(
-            "Parsed 3000 characters without finding a link, or bottomed out and ran out of characters\r\n"
-            "Links should look like <A HREF=''http://download.example.org/''>Example Software Downloads</A>\r\n"
-            "Try it again."));
-        return;
-    case web::LinkSearch::NoLink: return;
-    case web::LinkSearch::Found: break;
+        case web::LinkSearch::PassCapReached:
+            desktop_.message_box(QStringLiteral(
+                "Parsed 3000 characters without finding a link, or bottomed out and ran out of characters\r\n"
+                "Links should look like <A HREF=''http://download.example.org/''>Example Software "
+                "Downloads</A>\r\n"
+                "Try it again."));
+            return;
+        case web::LinkSearch::NoLink:
+            return;
+        case web::LinkSearch::Found:
+            break;
     }
     const std::string address = QString::fromStdU16String(r.address).toStdString();
     form_.line_edit(name::HeaderBar)->setText(QString::fromStdU16String(r.address));
     show_browse_window(form_, state_, desktop_, address);
 }
 
-void install_result_links(Form1& form, AppState& state, Desktop& desktop) { new ResultLinks(form, state, desktop); }
+void install_result_links(Form1& form, AppState& state, Desktop& desktop) {
+    new ResultLinks(form, state, desktop);
+}
 
 }  // namespace rummix

@@ -2,18 +2,18 @@
 
 #include <QPlainTextEdit>
 
-#include "gui/app/form1.h"
 #include "core/base/paths.h"
 #include "core/base/text.h"
-#include "gui/config/tempdir.h"
 #include "core/config/writer.h"
+#include "core/external/send_files.h"
+#include "core/external/wait.h"
+#include "gui/app/form1.h"
+#include "gui/config/tempdir.h"
 #include "gui/external/config_backup.h"
 #include "gui/external/connect_item.h"
 #include "gui/external/launch.h"
 #include "gui/files/user_prompt.h"
 #include "gui/platform/desktop.h"
-#include "core/external/send_files.h"
-#include "core/external/wait.h"
 
 namespace rummix {
 
@@ -27,7 +27,8 @@ constexpr const char* kTempStillUndefined =
 void show(Desktop& desktop, const std::string& text) { desktop.message_box(QString::fromStdString(text)); }
 
 void pause_tenths(Desktop& desktop, int tenths) {
-    web::Wait_Tenths(tenths, [&desktop] { return desktop.timer(); }, [&desktop](int ms) { desktop.wait_events(ms); });
+    web::Wait_Tenths(
+        tenths, [&desktop] { return desktop.timer(); }, [&desktop](int ms) { desktop.wait_events(ms); });
 }
 
 bool temp_dir_exists(const AppState& state) { return Folder_Exists(state.effective_temp_dir()); }
@@ -114,7 +115,8 @@ void send_text_to_excel(Form1& form, AppState& state, Desktop& desktop) {
         return;
     }
     const std::string beside_program = join_path(state.program_dir, "temp.csv");
-    if (!written(state, desktop, beside_program, web::write_send_file(beside_program, results_text(form)))) return;
+    if (!written(state, desktop, beside_program, web::write_send_file(beside_program, results_text(form))))
+        return;
     pause_tenths(desktop, 15);
     if (!ensure_temp_dir(form, state, desktop)) return;
     // Copied only between two directories: the same directory under another
@@ -132,7 +134,8 @@ void send_results_file_to_excel(AppState& state, Desktop& desktop) {
         show(desktop, "Please first define Under Options, where EXCEL is.");
         return;
     }
-    const Error e = web::copy_send_file(state.results_file(), join_path(state.effective_temp_dir(), "temp.csv"));
+    const Error e =
+        web::copy_send_file(state.results_file(), join_path(state.effective_temp_dir(), "temp.csv"));
     if (e) {
         show(desktop, e.description + " in CallMSExcelFile_Click.");
         return;
@@ -150,12 +153,13 @@ struct ProgramSetting {
     std::string (*key_line)(const std::string&);
 };
 
-const ProgramSetting kWord{&Settings::word_path, "Define Winword's Path", " You have defined  your  path to Winword as ",
-                           "Yes,  I want to save Winword's  setup info in the  rummix.ini initialization file. ",
-                           config::winword_line};
-const ProgramSetting kExcel{&Settings::excel_path, "Define Excel's Path", " You have defined your path to EXCEL as ",
-                            "Yes,  I want to save EXCEL's  setup info in the  rummix.ini initialization file. ",
-                            config::excel_line};
+const ProgramSetting kWord{
+    &Settings::word_path, "Define Winword's Path", " You have defined  your  path to Winword as ",
+    "Yes,  I want to save Winword's  setup info in the  rummix.ini initialization file. ",
+    config::winword_line};
+const ProgramSetting kExcel{
+    &Settings::excel_path, "Define Excel's Path", " You have defined your path to EXCEL as ",
+    "Yes,  I want to save EXCEL's  setup info in the  rummix.ini initialization file. ", config::excel_line};
 
 void define_program(Form1& form, AppState& state, Desktop& desktop, const ProgramSetting& p) {
     // A cancelled dialog leaves the path as it was.
@@ -163,8 +167,8 @@ void define_program(Form1& form, AppState& state, Desktop& desktop, const Progra
     if (!chosen || chosen->isEmpty()) return;
     const std::string path = chosen->toStdString();
     state.settings.*p.path = path;  // in force for this run, stored or not
-    const std::string prompt = p.defined_as + path + kCrLf + kCrLf + p.save_line + kCrLf + kCrLf + "The path:" +
-                               path + kCrLf + "is correct.";
+    const std::string prompt = p.defined_as + path + kCrLf + kCrLf + p.save_line + kCrLf + kCrLf +
+                               "The path:" + path + kCrLf + "is correct.";
     if (!confirm(&form, state, desktop, prompt)) return;
     backup_config(state, desktop);
     // A line that cannot be appended is simply missing from the file.
@@ -174,12 +178,18 @@ void define_program(Form1& form, AppState& state, Desktop& desktop, const Progra
 }  // namespace
 
 void install_send_actions(Form1& form, AppState& state, Desktop& desktop) {
-    connect_item(form, name::msword_SendPadText, [&form, &state, &desktop] { send_text_to_word(form, state, desktop); });
-    connect_item(form, name::MSWordSendTempRmx, [&form, &state, &desktop] { send_results_file_to_word(form, state, desktop); });
-    connect_item(form, name::callMSExcelText, [&form, &state, &desktop] { send_text_to_excel(form, state, desktop); });
-    connect_item(form, name::CallMSExcelFile, [&state, &desktop] { send_results_file_to_excel(state, desktop); });
-    connect_item(form, name::Preference_Define_WhereIs_Winword, [&form, &state, &desktop] { define_program(form, state, desktop, kWord); });
-    connect_item(form, name::Preference_Define_WhereIs_Excel, [&form, &state, &desktop] { define_program(form, state, desktop, kExcel); });
+    connect_item(form, name::msword_SendPadText,
+                 [&form, &state, &desktop] { send_text_to_word(form, state, desktop); });
+    connect_item(form, name::MSWordSendTempRmx,
+                 [&form, &state, &desktop] { send_results_file_to_word(form, state, desktop); });
+    connect_item(form, name::callMSExcelText,
+                 [&form, &state, &desktop] { send_text_to_excel(form, state, desktop); });
+    connect_item(form, name::CallMSExcelFile,
+                 [&state, &desktop] { send_results_file_to_excel(state, desktop); });
+    connect_item(form, name::Preference_Define_WhereIs_Winword,
+                 [&form, &state, &desktop] { define_program(form, state, desktop, kWord); });
+    connect_item(form, name::Preference_Define_WhereIs_Excel,
+                 [&form, &state, &desktop] { define_program(form, state, desktop, kExcel); });
 }
 
 }  // namespace rummix

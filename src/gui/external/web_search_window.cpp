@@ -8,15 +8,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "gui/app/form1.h"
 #include "core/base/text.h"
-#include "gui/config/dialogs_common.h"
 #include "core/config/writer.h"
+#include "core/external/wait.h"
+#include "gui/app/form1.h"
+#include "gui/config/dialogs_common.h"
 #include "gui/external/browser.h"
 #include "gui/external/config_backup.h"
 #include "gui/external/launch.h"
 #include "gui/platform/desktop.h"
-#include "core/external/wait.h"
 
 namespace rummix {
 
@@ -45,8 +45,10 @@ constexpr const char* kSaveLocation = "Save_SearchEngine_Settings";
 
 WwwDialog::WwwDialog(QWidget* parent, AppState& state, Desktop& desktop)
     // Fixed border, no minimise, maximise or close box.
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
-      state_(state), desktop_(desktop) {
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      state_(state),
+      desktop_(desktop) {
     setObjectName(QStringLiteral("www"));
     setWindowTitle(QStringLiteral("Web Search Engines to Use"));
     setFont(config_gui::dialog_font());
@@ -127,8 +129,9 @@ void web_search(AppState& state, Desktop& desktop, const web::Terms& terms) {
     for (const web::WebLaunch& step : plan) {
         // A browser that cannot be started is passed over; the pause still follows.
         if (step.address) launch_outside(desktop, browser, *step.address);
-        web::Wait_Tenths(step.pause_tenths, [&desktop] { return desktop.timer(); },
-                         [&desktop](int ms) { desktop.wait_events(ms); });
+        web::Wait_Tenths(
+            step.pause_tenths, [&desktop] { return desktop.timer(); },
+            [&desktop](int ms) { desktop.wait_events(ms); });
     }
 }
 

@@ -14,15 +14,15 @@
 #include <QUrl>
 #include <optional>
 
+#include "core/base/paths.h"
+#include "core/config/writer.h"
+#include "core/files/file_buttons.h"
+#include "core/files/source_target.h"
 #include "gui/app/form1.h"
 #include "gui/app/hint_filter.h"
 #include "gui/app/names.h"
 #include "gui/app/startup_sequence.h"
-#include "core/base/paths.h"
-#include "core/config/writer.h"
-#include "core/files/file_buttons.h"
 #include "gui/files/query_fileinfo.h"
-#include "core/files/source_target.h"
 #include "gui/platform/desktop.h"
 #include "gui/results/window_origins.h"
 
@@ -36,15 +36,22 @@ const QString kBoxDragFormat = QStringLiteral("application/x-rummix-control");
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QString dragged_box(const QMimeData* data) {
-    return data && data->hasFormat(kBoxDragFormat) ? QString::fromUtf8(data->data(kBoxDragFormat)) : QString();
+    return data && data->hasFormat(kBoxDragFormat) ? QString::fromUtf8(data->data(kBoxDragFormat))
+                                                   : QString();
 }
 
 class FileFeatures : public QObject {
 public:
     FileFeatures(Form1& form, AppState& state, Desktop& desktop, std::function<void()> on_mode_change)
-        : QObject(&form), form_(form), state_(state), desktop_(desktop), on_mode_change_(std::move(on_mode_change)),
-          source_(form.line_edit(name::FileBox_Name)), target_(form.line_edit(name::Target_FileNameBox)),
-          date_(form.line_edit(name::file_Date_box)), header_(form.line_edit(name::HeaderBar)) {
+        : QObject(&form),
+          form_(form),
+          state_(state),
+          desktop_(desktop),
+          on_mode_change_(std::move(on_mode_change)),
+          source_(form.line_edit(name::FileBox_Name)),
+          target_(form.line_edit(name::Target_FileNameBox)),
+          date_(form.line_edit(name::file_Date_box)),
+          header_(form.line_edit(name::HeaderBar)) {
         for (QLineEdit* box : {source_, target_}) {
             box->setCursor(Qt::CrossCursor);
             box->setAcceptDrops(true);
@@ -52,9 +59,8 @@ public:
         }
         connect(source_, &QLineEdit::textChanged, this, &FileFeatures::source_changed);
         // A path typed into the SOURCE box is the file the next search reads.
-        connect(source_, &QLineEdit::textEdited, this, [this](const QString& text) {
-            state_.source_path = text.toStdString();
-        });
+        connect(source_, &QLineEdit::textEdited, this,
+                [this](const QString& text) { state_.source_path = text.toStdString(); });
         connect(target_, &QLineEdit::textChanged, this,
                 [this](const QString& text) { state_.target_path = text.toStdString(); });
 
@@ -65,8 +71,10 @@ public:
             connect(b, &QPushButton::clicked, this, [this, n] { button_clicked(n); });
         }
 
-        connect(form.button(name::ReDef_SourceFile), &QPushButton::clicked, this, [this] { choose_source(true); });
-        connect(form.button(name::ReDefTargetFile), &QPushButton::clicked, this, [this] { choose_target(true); });
+        connect(form.button(name::ReDef_SourceFile), &QPushButton::clicked, this,
+                [this] { choose_source(true); });
+        connect(form.button(name::ReDefTargetFile), &QPushButton::clicked, this,
+                [this] { choose_target(true); });
         connect(form.button(name::Cpy2Trgt), &QPushButton::clicked, this,
                 [this] { transfer(files::Transfer::CopyButton); });
         connect(form.button(name::Command8), &QPushButton::clicked, this,
@@ -81,31 +89,31 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseMove:
-            return (object == source_ || object == target_) && drag_box(static_cast<QLineEdit*>(object),
-                                                                         static_cast<QMouseEvent*>(event));
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* e = static_cast<QDragMoveEvent*>(event);
-            if (takes_drop(object, e->mimeData()))
-                e->acceptProposedAction();
-            else
-                e->ignore();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* e = static_cast<QDropEvent*>(event);
-            if (takes_drop(object, e->mimeData())) {
-                e->acceptProposedAction();
-                dropped(object, e->mimeData());
-            } else {
-                e->ignore();
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseMove:
+                return (object == source_ || object == target_) &&
+                       drag_box(static_cast<QLineEdit*>(object), static_cast<QMouseEvent*>(event));
+            case QEvent::DragEnter:
+            case QEvent::DragMove: {
+                auto* e = static_cast<QDragMoveEvent*>(event);
+                if (takes_drop(object, e->mimeData()))
+                    e->acceptProposedAction();
+                else
+                    e->ignore();
+                return true;
             }
-            return true;
-        }
-        default:
-            return false;
+            case QEvent::Drop: {
+                auto* e = static_cast<QDropEvent*>(event);
+                if (takes_drop(object, e->mimeData())) {
+                    e->acceptProposedAction();
+                    dropped(object, e->mimeData());
+                } else {
+                    e->ignore();
+                }
+                return true;
+            }
+            default:
+                return false;
         }
     }
 
@@ -172,7 +180,8 @@ private:
         } else {
             // The dialog opens once the drag has ended.
             const int n = slot_of(object);
-            QMetaObject::invokeMethod(this, [this, n] { assign(n); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, n] { assign(n); }, Qt::QueuedConnection);
         }
     }
 
@@ -243,8 +252,9 @@ private:
     // Select Source File and ">": a cancelled dialog changes nothing.
     void choose_source(bool first_filter) {
         if (first_filter) filter_index_ = 1;
-        if (auto chosen = desktop_.open_file(QStringLiteral("Select Source File"), QLatin1String(files::kFileFilter),
-                                             filter_index_, dialog_name_)) {
+        if (auto chosen =
+                desktop_.open_file(QStringLiteral("Select Source File"), QLatin1String(files::kFileFilter),
+                                   filter_index_, dialog_name_)) {
             remember(*chosen);
             take_source(chosen->path.toStdString());
         }
@@ -257,8 +267,9 @@ private:
 
     void choose_target(bool first_filter) {
         if (first_filter) filter_index_ = 1;
-        if (auto chosen = desktop_.save_file(QStringLiteral("Select Target File"), QLatin1String(files::kFileFilter),
-                                             filter_index_, dialog_name_)) {
+        if (auto chosen =
+                desktop_.save_file(QStringLiteral("Select Target File"), QLatin1String(files::kFileFilter),
+                                   filter_index_, dialog_name_)) {
             remember(*chosen);
             target_->setText(chosen->path);
         }
@@ -309,7 +320,8 @@ QMimeData* box_drag_data(const QString& control_name) {
     return data;
 }
 
-void install_file_features(Form1& form, AppState& state, Desktop& desktop, std::function<void()> on_mode_change) {
+void install_file_features(Form1& form, AppState& state, Desktop& desktop,
+                           std::function<void()> on_mode_change) {
     new FileFeatures(form, state, desktop, std::move(on_mode_change));
     install_control_hints(form, state);
 }

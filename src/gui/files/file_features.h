@@ -19,7 +19,8 @@ class Form1;
 
 // on_mode_change runs after a change of the SOURCE box switched the
 // processing mode, so that a running search takes the new mode.
-void install_file_features(Form1& form, AppState& state, Desktop& desktop, std::function<void()> on_mode_change);
+void install_file_features(Form1& form, AppState& state, Desktop& desktop,
+                           std::function<void()> on_mode_change);
 
 // The drag of a box of the main window, as the boxes and buttons that take a
 // drop recognise it: the data of a drag started by pressing on the box named

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/files/file_buttons.h"
 #include "gui/app/form1.h"
 #include "gui/config/dialogs_common.h"
-#include "core/files/file_buttons.h"
 #include "gui/platform/desktop.h"
 
 namespace rummix {
@@ -27,7 +27,8 @@ QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, QWid
 
 QueryFileInfo::QueryFileInfo(QWidget* parent, AppState& state)
     // Fixed border, no minimise, maximise or close box: OK closes it.
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       state_(state) {
     setObjectName(QStringLiteral("Query_FileInfo"));
     setWindowTitle(QStringLiteral("File Button  Assign or Re-Assign"));
@@ -57,7 +58,8 @@ QueryFileInfo::QueryFileInfo(QWidget* parent, AppState& state)
     help_->setTabChangesFocus(true);
     instructions->setTabChangesFocus(true);
 
-    use_header_ = new QCheckBox(QStringLiteral("Use First non Blank Line as Header for  this File  Button"), this);
+    use_header_ =
+        new QCheckBox(QStringLiteral("Use First non Blank Line as Header for  this File  Button"), this);
     use_header_->setObjectName(QStringLiteral("Check1"));
     use_header_->setAccessibleName(use_header_->text());
     use_header_->setChecked(true);
@@ -68,8 +70,10 @@ QueryFileInfo::QueryFileInfo(QWidget* parent, AppState& state)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame(this, "Frame2", QStringLiteral("Instructions"), instructions), 2);
-    layout->addWidget(frame(this, "Frame1", QStringLiteral("Input Help Information for Right Click Help on this key. "),
-                            help_), 2);
+    layout->addWidget(
+        frame(this, "Frame1", QStringLiteral("Input Help Information for Right Click Help on this key. "),
+              help_),
+        2);
     layout->addWidget(frame(this, "Frame3", QString(), use_header_));
     layout->addWidget(frame(this, "Frame4", QString(), ok));
     help_->setFocus();
@@ -78,7 +82,9 @@ QueryFileInfo::QueryFileInfo(QWidget* parent, AppState& state)
     connect(ok, &QPushButton::clicked, this, &QueryFileInfo::done_clicked);
 }
 
-void QueryFileInfo::header_choice_changed() { state_.prompt_answer = use_header_->isChecked() ? "YES" : "NO"; }
+void QueryFileInfo::header_choice_changed() {
+    state_.prompt_answer = use_header_->isChecked() ? "YES" : "NO";
+}
 
 void QueryFileInfo::done_clicked() {
     state_.prompt_text = files::fold_to_one_line(config_gui::from_window(help_->toPlainText()));

@@ -12,7 +12,8 @@ namespace rummix {
 
 UserPrompt::UserPrompt(QWidget* parent, AppState& state)
     // Fixed border and no close box: the user answers with one of the buttons.
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       state_(state) {
     setObjectName(QStringLiteral("UserPrompt"));
     setWindowTitle(QStringLiteral("CONFIRMATION"));

@@ -3,11 +3,11 @@
 #include <QAction>
 #include <functional>
 
+#include "core/help/topics.h"
 #include "gui/app/form1.h"
 #include "gui/help/about.h"
 #include "gui/help/help_window.h"
 #include "gui/help/tips_window.h"
-#include "core/help/topics.h"
 #include "gui/platform/desktop.h"
 
 namespace rummix {

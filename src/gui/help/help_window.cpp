@@ -7,12 +7,12 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "core/external/pages.h"
+#include "core/help/topics.h"
 #include "gui/app/form1.h"
 #include "gui/external/browser.h"
-#include "core/help/topics.h"
 #include "gui/platform/desktop.h"
 #include "gui/search/display_text.h"
-#include "core/external/pages.h"
 
 namespace rummix {
 
@@ -81,7 +81,8 @@ void HelpWindow::set_topic_text(const std::string& bytes) {
 // The web help page (the help window's own address of it) in the browser.
 void HelpWindow::open_web_pages() {
     state_.location_text = "Call Web Browser Help Pages with HTTP:// address";
-    browse_address(this, state_, desktop_, web::page_address(state_.settings, WebHelpWindowPage, state_.program_dir));
+    browse_address(this, state_, desktop_,
+                   web::page_address(state_.settings, WebHelpWindowPage, state_.program_dir));
 }
 
 void show_help_topic(QWidget* parent, AppState& state, Desktop& desktop, const std::string& marker) {
@@ -90,7 +91,8 @@ void show_help_topic(QWidget* parent, AppState& state, Desktop& desktop, const s
     {
         help::TopicText topic = help::read_help_topic(help::help_file_path(state.program_dir), marker);
         if (topic.error)
-            desktop.message_box(QString::fromStdString(help::help_failure_message(topic.error, state.program_dir)));
+            desktop.message_box(
+                QString::fromStdString(help::help_failure_message(topic.error, state.program_dir)));
         window.set_topic_text(topic.text);
     }  // the bytes go before the window shows them
     place_from_screen_corner(&window, 200);

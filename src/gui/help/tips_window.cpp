@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "gui/app/form1.h"
 #include "core/config/writer.h"
+#include "gui/app/form1.h"
 #include "gui/help/pictures.h"
 #include "gui/platform/desktop.h"
 #include "gui/search/display_text.h"

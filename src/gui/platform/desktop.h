@@ -20,8 +20,13 @@ namespace rummix {
 class Desktop {
 public:
     // Button sets of a message box, and the answers it gives.
-    enum Buttons { OkOnly = 0, OkCancel = 1, OkExclamation = 48, OkCancelExclamation = 49,
-                   RetryCancelExclamation = 53 };
+    enum Buttons {
+        OkOnly = 0,
+        OkCancel = 1,
+        OkExclamation = 48,
+        OkCancelExclamation = 49,
+        RetryCancelExclamation = 53
+    };
     enum Answer { Ok = 1, Cancel = 2, Retry = 4, Ignore = 5 };
 
     virtual ~Desktop() = default;
@@ -95,9 +100,9 @@ public:
     // and none chosen, the job is written as a PDF file to fallback_pdf. A
     // job that fails leaves no PDF behind that looks complete.
     struct PrintOutcome {
-        Error error;                                   // number 0: printed
+        Error error;                                      // number 0: printed
         print::Stage stage = print::Stage::PrinterStart;  // where it failed
-        QString pdf_file;                              // the PDF written, if one was
+        QString pdf_file;                                 // the PDF written, if one was
     };
     virtual PrintOutcome print_job(const print::Job& job, const QString& fallback_pdf) = 0;
 
@@ -134,7 +139,8 @@ public:
 protected:
     // The modal dialogs themselves, as the public calls above describe them.
     virtual int run_message_box(const QString& prompt, int buttons, const QString& title) = 0;
-    virtual QString run_input_box(const QString& prompt, const QString& title, const QString& default_text) = 0;
+    virtual QString run_input_box(const QString& prompt, const QString& title,
+                                  const QString& default_text) = 0;
     virtual int run_modal(QDialog* dialog) = 0;
     virtual std::optional<FileChoice> run_file_dialog(bool save, const QString& title, const QString& filter,
                                                       int filter_index, const QString& initial) = 0;

@@ -14,7 +14,8 @@ std::vector<std::string> font_substitutes(const std::string& family) {
     if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) return out;
     FcValue value;
     FcValueBinding binding;
-    for (int i = 0; FcPatternGetWithBinding(pattern.get(), FC_FAMILY, i, &value, &binding) == FcResultMatch; ++i) {
+    for (int i = 0; FcPatternGetWithBinding(pattern.get(), FC_FAMILY, i, &value, &binding) == FcResultMatch;
+         ++i) {
         if (value.type != FcTypeString || binding == FcValueBindingWeak) continue;
         const std::string name(reinterpret_cast<const char*>(value.u.s));
         if (name != family) out.push_back(name);

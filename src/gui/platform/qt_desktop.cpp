@@ -1,7 +1,6 @@
 #include "gui/platform/qt_desktop.h"
 
-#include "core/files/source_target.h"
-#include "gui/platform/qt_print.h"
+#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,10 +18,10 @@
 #include <QTime>
 #include <QTimer>
 #include <QWidget>
-
-#include <unistd.h>
-
 #include <limits>
+
+#include "core/files/source_target.h"
+#include "gui/platform/qt_print.h"
 
 namespace rummix {
 
@@ -54,15 +53,25 @@ int QtDesktop::run_message_box(const QString& prompt, int buttons, const QString
     const bool exclamation = (buttons & 48) == 48;
     if (exclamation) box.setIcon(QMessageBox::Warning);
     switch (buttons & 7) {
-    case 1: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case 5: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
-    default: box.setStandardButtons(QMessageBox::Ok); break;
+        case 1:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case 5:
+            box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+            break;
+        default:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
     }
     switch (box.exec()) {
-    case QMessageBox::Cancel: return Cancel;
-    case QMessageBox::Retry: return Retry;
-    case QMessageBox::Ignore: return Ignore;
-    default: return Ok;
+        case QMessageBox::Cancel:
+            return Cancel;
+        case QMessageBox::Retry:
+            return Retry;
+        case QMessageBox::Ignore:
+            return Ignore;
+        default:
+            return Ok;
     }
 }
 
@@ -86,14 +95,15 @@ QStringList qt_name_filters(const QString& filter) {
     for (const files::FilterEntry& e : files::filter_entries(filter.toStdString())) {
         QStringList patterns;
         for (const std::string& p : e.patterns) patterns << QString::fromStdString(p);
-        out << QString::fromStdString(e.description) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
-                   QLatin1Char(')');
+        out << QString::fromStdString(e.description) + QStringLiteral(" (") +
+                   patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return out;
 }
 
-std::optional<Desktop::FileChoice> QtDesktop::run_file_dialog(bool save, const QString& title, const QString& filter,
-                                                              int filter_index, const QString& initial) {
+std::optional<Desktop::FileChoice> QtDesktop::run_file_dialog(bool save, const QString& title,
+                                                              const QString& filter, int filter_index,
+                                                              const QString& initial) {
     QFileDialog dialog(QApplication::activeWindow(), title);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

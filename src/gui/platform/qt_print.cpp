@@ -9,7 +9,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
-
 #include <algorithm>
 
 #include "core/base/file_write.h"
@@ -65,8 +64,9 @@ Outcome paint(QPrinter& printer, const print::Job& job, int start_error) {
     // that continuation lines make longer is drawn smaller.
     const double columns = job.width + static_cast<double>(print::kMargin.size());
     const double full_page = job.line_limit + 6.0;
-    const double job_scale = std::min({1.0, area.height() / (full_page * step),
-                                       area.width() / (columns * metrics.horizontalAdvance(QLatin1Char('M')))});
+    const double job_scale =
+        std::min({1.0, area.height() / (full_page * step),
+                  area.width() / (columns * metrics.horizontalAdvance(QLatin1Char('M')))});
 
     for (std::size_t p = 0; p < job.pages.size(); ++p) {
         const print::Page& page = job.pages[p];

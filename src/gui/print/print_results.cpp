@@ -5,8 +5,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "gui/app/form1.h"
 #include "core/base/paths.h"
+#include "gui/app/form1.h"
 #include "gui/platform/desktop.h"
 #include "gui/print/prntng.h"
 
@@ -41,7 +41,8 @@ void print_results(Form1& form, AppState& state, Desktop& desktop) {
     const print::Job job = print::lay_out(in);
     if (job.warn_truncation) desktop.message_box(qs(print::kTruncationWarning));
 
-    const QString pdf = QString::fromStdString(map_path(join_path(state.program_dir, std::string(print::kPdfName))));
+    const QString pdf =
+        QString::fromStdString(map_path(join_path(state.program_dir, std::string(print::kPdfName))));
     const Desktop::PrintOutcome outcome = desktop.print_job(job, pdf);
     if (outcome.error) {
         report(state, desktop, outcome.error, outcome.stage);
@@ -67,7 +68,8 @@ void install_print_actions(Form1& form, AppState& state, Desktop& desktop) {
     });
     QAction* item = form.action(name::FilePrintOptions);
     QObject::connect(item, &QAction::triggered, &form, [f, s, d] {
-        Prntng dialog(*s, *d, [f, s, d] { print_results(*f, *s, *d); }, f);
+        Prntng dialog(
+            *s, *d, [f, s, d] { print_results(*f, *s, *d); }, f);
         d->show_modal(&dialog);
     });
     item->setEnabled(true);

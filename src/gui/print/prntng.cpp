@@ -65,7 +65,6 @@ Prntng::Prntng(AppState& state, Desktop& desktop, std::function<void()> print, Q
     column->addStretch();
     grid->addLayout(column, 0, 1, 2, 1);
 
-
     (state_.wrap ? wrap : truncate)->setChecked(true);
     connect(wrap, &QRadioButton::clicked, this, [this] { state_.wrap = true; });
     connect(truncate, &QRadioButton::clicked, this, [this] { state_.wrap = false; });
@@ -76,7 +75,8 @@ Prntng::Prntng(AppState& state, Desktop& desktop, std::function<void()> print, Q
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(fonts, &QPushButton::clicked, this, &Prntng::printer_fonts_clicked);
     connect(printer, &QPushButton::clicked, this, &Prntng::printer_clicked);
-    connect(help, &QPushButton::clicked, this, [this] { show_help_topic(this, state_, desktop_, "*** PRINTING"); });
+    connect(help, &QPushButton::clicked, this,
+            [this] { show_help_topic(this, state_, desktop_, "*** PRINTING"); });
 }
 
 void Prntng::printer_fonts_clicked() {
@@ -84,10 +84,9 @@ void Prntng::printer_fonts_clicked() {
     if (held_font_) initial = *held_font_;
     if (std::optional<QFont> f = desktop_.choose_font(initial, true)) held_font_ = *f;
     if (!held_font_) return;  // cancelled with nothing held: the name is empty
-    state_.chosen_printer_font = print::font_choice(state_.chosen_printer_font,
-                                                    held_font_->family().toStdString(),
-                                                    held_font_->pointSizeF(), held_font_->bold(),
-                                                    held_font_->italic());
+    state_.chosen_printer_font =
+        print::font_choice(state_.chosen_printer_font, held_font_->family().toStdString(),
+                           held_font_->pointSizeF(), held_font_->bold(), held_font_->italic());
 }
 
 void Prntng::printer_clicked() {

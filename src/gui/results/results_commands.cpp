@@ -3,19 +3,19 @@
 #include <QAction>
 #include <QDropEvent>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "core/results/find.h"
+#include "core/results/stamps.h"
 #include "gui/app/display_prefs.h"
 #include "gui/app/form1.h"
 #include "gui/app/startup_sequence.h"
 #include "gui/platform/desktop.h"
-#include "core/results/find.h"
-#include "core/results/stamps.h"
 
 namespace rummix {
 
@@ -45,8 +45,13 @@ QString selected_text(const QTextCursor& c) {
 }  // namespace
 
 ResultsCommands::ResultsCommands(Form1& form, AppState& state, Desktop& desktop)
-    : QObject(&form), form_(form), state_(state), desktop_(desktop), pad_(form.pad_text()),
-      terms_{form.line_edit(name::find_text), form.line_edit(name::also_Text1), form.line_edit(name::Also_Text2)} {
+    : QObject(&form),
+      form_(form),
+      state_(state),
+      desktop_(desktop),
+      pad_(form.pad_text()),
+      terms_{form.line_edit(name::find_text), form.line_edit(name::also_Text1),
+             form.line_edit(name::Also_Text2)} {
     auto on = [this](QAction* a, auto slot) {
         connect(a, &QAction::triggered, this, slot);
         a->setEnabled(true);
@@ -54,7 +59,8 @@ ResultsCommands::ResultsCommands(Form1& form, AppState& state, Desktop& desktop)
     const char* find_buttons[3] = {name::Command3, name::Command5, name::Command6};
     const char* find_items[3] = {name::Text_Find, name::AlsoFind_text2, name::AlsoFind_text3};
     for (int kind = 1; kind <= 3; ++kind) {
-        connect(form.button(find_buttons[kind - 1]), &QPushButton::clicked, this, [this, kind] { FindTextInPadText(kind); });
+        connect(form.button(find_buttons[kind - 1]), &QPushButton::clicked, this,
+                [this, kind] { FindTextInPadText(kind); });
         on(form.action(find_items[kind - 1]), [this, kind] { FindTextInPadText(kind); });
         // Any change of a term makes the next find start at the top.
         connect(terms_[kind - 1], &QLineEdit::textChanged, this, [this] { state_.next_find_start = 0; });
@@ -82,7 +88,8 @@ void ResultsCommands::FindTextInPadText(int kind) {
     state_.last_find_kind = kind;
 
     const QString text = pad_->toPlainText();
-    const results::FindOutcome found = results::find_in_results(units(text), units(term), state_.next_find_start);
+    const results::FindOutcome found =
+        results::find_in_results(units(text), units(term), state_.next_find_start);
     QTextCursor c = pad_->textCursor();
     if (found.caret_to_top) {
         c.setPosition(0);
@@ -90,7 +97,8 @@ void ResultsCommands::FindTextInPadText(int kind) {
     }
     if (found.found) {
         c.setPosition(static_cast<int>(found.selection_start));
-        c.setPosition(static_cast<int>(found.selection_start + found.selection_length), QTextCursor::KeepAnchor);
+        c.setPosition(static_cast<int>(found.selection_start + found.selection_length),
+                      QTextCursor::KeepAnchor);
         pad_->setTextCursor(c);
         pad_->ensureCursorVisible();
     }

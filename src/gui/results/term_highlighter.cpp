@@ -4,8 +4,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "gui/app/form1.h"
 #include "core/config/writer.h"
+#include "gui/app/form1.h"
 #include "gui/platform/desktop.h"
 #include "gui/search/search_controller.h"
 

@@ -15,10 +15,9 @@ namespace rummix {
 namespace {
 
 // The six flags that have a check box, in the order Check1 .. Check6.
-bool SentenceEndings::* const kFlags[6] = {
-    &SentenceEndings::period,         &SentenceEndings::period_quote,
-    &SentenceEndings::question,       &SentenceEndings::question_quote,
-    &SentenceEndings::exclamation_quote, &SentenceEndings::exclamation,
+bool SentenceEndings::*const kFlags[6] = {
+    &SentenceEndings::period,         &SentenceEndings::period_quote,      &SentenceEndings::question,
+    &SentenceEndings::question_quote, &SentenceEndings::exclamation_quote, &SentenceEndings::exclamation,
 };
 
 const char* const kLabels[6] = {
@@ -61,12 +60,13 @@ Endings::Endings(AppState& state, QWidget* parent)
     auto* text = new QPlainTextEdit(this);
     text->setObjectName(QStringLiteral("Text1"));
     text->setAccessibleName(QStringLiteral("Advice"));
-    text->setPlainText(QStringLiteral("You may need to play with these a bit "
-                                      "by trying various combinations and see "
-                                      "how these settings work out.  "
-                                      "If a FIND yields improperly, check for the "
-                                      "data with another FIND in the NON-Sentence "
-                                      "Mode as a Sanity Check."));
+    text->setPlainText(
+        QStringLiteral("You may need to play with these a bit "
+                       "by trying various combinations and see "
+                       "how these settings work out.  "
+                       "If a FIND yields improperly, check for the "
+                       "data with another FIND in the NON-Sentence "
+                       "Mode as a Sanity Check."));
     text->setReadOnly(true);
     text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text->setFixedHeight(text->fontMetrics().lineSpacing() * 5 + 12);

@@ -27,8 +27,9 @@ ErrPrompt::ErrPrompt(QWidget* parent, const QString& failing_line) : QDialog(par
     QPalette grey = warning->palette();
     grey.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
     warning->setPalette(grey);
-    warning->setPlainText(QStringLiteral("There may be NON ASCII characters in this file!\n"
-                                         "This may cause Fatal Errors. . .Try to continue."));
+    warning->setPlainText(
+        QStringLiteral("There may be NON ASCII characters in this file!\n"
+                       "This may cause Fatal Errors. . .Try to continue."));
     warning->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     warning->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     warning->setFixedHeight(warning->fontMetrics().lineSpacing() * 4 + 16);

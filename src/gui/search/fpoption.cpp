@@ -15,9 +15,9 @@
 #include "core/base/errors.h"
 #include "core/base/text.h"
 #include "core/config/writer.h"
+#include "core/search/processing_options.h"
 #include "gui/platform/desktop.h"
 #include "gui/search/endings.h"
-#include "core/search/processing_options.h"
 
 namespace rummix {
 
@@ -180,9 +180,11 @@ void FPOption::build() {
     connect(text_mode_, &QRadioButton::clicked, this, [this] { mode_selected(text_mode_); });
     connect(sentence_mode_, &QRadioButton::clicked, this, [this] { mode_selected(sentence_mode_); });
     connect(csv_mode_, &QRadioButton::clicked, this, [this] { mode_selected(csv_mode_); });
-    connect(ignore_extensions_, &QRadioButton::clicked, this, [this] { state_.settings.auto_detect = false; });
+    connect(ignore_extensions_, &QRadioButton::clicked, this,
+            [this] { state_.settings.auto_detect = false; });
     connect(auto_detect_, &QRadioButton::clicked, this, [this] { state_.settings.auto_detect = true; });
-    connect(no_extension_, &QRadioButton::clicked, this, [this] { state_.settings.sentence_extension.clear(); });
+    connect(no_extension_, &QRadioButton::clicked, this,
+            [this] { state_.settings.sentence_extension.clear(); });
     connect(recognise_extension_, &QRadioButton::clicked, this,
             [this] { state_.settings.sentence_extension = extension_box_->text().toStdString(); });
 
@@ -304,8 +306,7 @@ void show_file_processing_options(QWidget* form, AppState& state, Desktop& deskt
     FPOption dialog(state, desktop, pad, form);
     desktop.show_modal(&dialog);
     if (!form || dialog.mode_text().isEmpty()) return;
-    if (auto* panel = form->findChild<QLabel*>(QStringLiteral("Panel5")))
-        panel->setText(dialog.mode_text());
+    if (auto* panel = form->findChild<QLabel*>(QStringLiteral("Panel5"))) panel->setText(dialog.mode_text());
 }
 
 namespace {

@@ -26,7 +26,8 @@ QString OverflowWarn::message_text() {
 }
 
 OverflowWarn::OverflowWarn(QWidget* parent, AppState& state, QPlainTextEdit* results_window)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       state_(state),
       results_window_(results_window) {
     setObjectName(QStringLiteral("OverflowWarn"));

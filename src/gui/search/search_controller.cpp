@@ -11,16 +11,16 @@
 #include <array>
 #include <string>
 
-#include "gui/app/names.h"
 #include "core/base/day_clock.h"
 #include "core/base/errors.h"
+#include "core/search/decode.h"
+#include "core/search/panel_text.h"
+#include "gui/app/names.h"
 #include "gui/platform/desktop.h"
 #include "gui/results/window_origins.h"
 #include "gui/search/display_text.h"
-#include "core/search/decode.h"
 #include "gui/search/err_prompt.h"
 #include "gui/search/overflow_warn.h"
-#include "core/search/panel_text.h"
 #include "gui/search/status_form.h"
 #include "gui/search/window_guard.h"
 
@@ -159,7 +159,8 @@ SearchController::SearchController(QWidget* form, AppState& state, Desktop& desk
     go_ = must_find<QPushButton>(form, name::Command4);
     fast_ = must_find<QPushButton>(form, name::FastMode);
     QWidget* bar = must_find<QWidget>(form, name::StatusBar1);
-    for (int i = 0; i < 4; ++i) panels_[i] = must_find<QLabel>(bar, qPrintable(QStringLiteral("Panel%1").arg(i + 1)));
+    for (int i = 0; i < 4; ++i)
+        panels_[i] = must_find<QLabel>(bar, qPrintable(QStringLiteral("Panel%1").arg(i + 1)));
     connect(go_, &QPushButton::clicked, this, &SearchController::go_clicked);
     connect(fast_, &QPushButton::clicked, this, &SearchController::fast_clicked);
 
@@ -212,14 +213,15 @@ void SearchController::settings_changed() { send_live_if_changed(); }
 void SearchController::set_status_box(const QString& text) {
     // The note follows the status on its line (the box shows one line).
     const QString after = QStringLiteral("     ") + read_as_note_;
-    if (read_as_note_.isEmpty() || text.isEmpty() || text.endsWith(after)) status_box_->setPlainText(text);
-    else status_box_->setPlainText(text + after);
+    if (read_as_note_.isEmpty() || text.isEmpty() || text.endsWith(after))
+        status_box_->setPlainText(text);
+    else
+        status_box_->setPlainText(text + after);
 }
 
 void SearchController::show_panels(const search::Status& s) {
     const std::array<std::string, 4> texts = search::panel_texts(s);
-    for (int i = 0; i < 4; ++i)
-        panels_[i]->setText(qs(texts[i]));
+    for (int i = 0; i < 4; ++i) panels_[i]->setText(qs(texts[i]));
 }
 
 StatusForm* SearchController::status_form() {
@@ -323,24 +325,24 @@ void SearchController::slice() {
     state_.lines_found = run_->lines_found();
     state_.results_length = sink_->results_length();
     switch (st) {
-    case search::State::Running:
-        timer_->start();
-        break;
-    case search::State::Paused:
-        ask_overflow();
-        if (run_) timer_->start();
-        break;
-    case search::State::HardError:
-        hard_error();
-        if (run_) timer_->start();
-        break;
-    case search::State::Finished:
-        finish_normal();
-        break;
-    case search::State::Stopped:
-    case search::State::Failed:
-        finish_failed(false);
-        break;
+        case search::State::Running:
+            timer_->start();
+            break;
+        case search::State::Paused:
+            ask_overflow();
+            if (run_) timer_->start();
+            break;
+        case search::State::HardError:
+            hard_error();
+            if (run_) timer_->start();
+            break;
+        case search::State::Finished:
+            finish_normal();
+            break;
+        case search::State::Stopped:
+        case search::State::Failed:
+            finish_failed(false);
+            break;
     }
 }
 
@@ -382,7 +384,8 @@ void SearchController::hard_error() {
 }
 
 void SearchController::stop_running() {
-    const QString text = qs(search::stop_status_text(status_box_->toPlainText().toStdString(), run_->lines_found()));
+    const QString text =
+        qs(search::stop_status_text(status_box_->toPlainText().toStdString(), run_->lines_found()));
     set_status_box(text);
     state_.saved_status_text = text.toStdString();
     run_->stop();

@@ -8,9 +8,9 @@
 #include <QtTest>
 #include <memory>
 
+#include "fake_desktop.h"
 #include "gui/app/application.h"
 #include "gui/app/form1.h"
-#include "fake_desktop.h"
 #include "program_fixture.h"
 
 namespace rummix::test {

@@ -1,9 +1,8 @@
 #include "fake_desktop.h"
 
-#include <cmath>
-
 #include <QCoreApplication>
 #include <QWidget>
+#include <cmath>
 
 namespace rummix::test {
 
@@ -40,8 +39,9 @@ int FakeDesktop::run_modal(QDialog* dialog) {
 
 void FakeDesktop::show_modeless(QWidget* window) { window->show(); }
 
-std::optional<Desktop::FileChoice> FakeDesktop::run_file_dialog(bool save, const QString&, const QString& filter,
-                                                                int index, const QString& initial) {
+std::optional<Desktop::FileChoice> FakeDesktop::run_file_dialog(bool save, const QString&,
+                                                                const QString& filter, int index,
+                                                                const QString& initial) {
     file_dialogs.push_back({save, filter, index, initial});
     if (file_answers.empty()) return std::nullopt;
     auto a = file_answers.front();

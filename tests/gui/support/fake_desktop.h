@@ -44,12 +44,12 @@ public:
     std::vector<RecordedMessage> messages;
     QStringList input_prompts;
     std::vector<FileDialogCall> file_dialogs;  // every open and save dialog shown
-    QStringList modal_titles;           // window titles of the modal dialogs shown
-    std::vector<QStringList> launches;  // program followed by its arguments
+    QStringList modal_titles;                  // window titles of the modal dialogs shown
+    std::vector<QStringList> launches;         // program followed by its arguments
     bool launch_result = true;
     bool printer_answer = false;
     int printer_dialogs = 0;
-    std::vector<bool> font_dialogs;     // fixed_pitch_only of each font dialog shown
+    std::vector<bool> font_dialogs;  // fixed_pitch_only of each font dialog shown
     // Print jobs are recorded; with print_failure set they fail with it, and
     // without an installed printer they go to the fallback PDF.
     std::vector<print::Job> print_jobs;
@@ -58,7 +58,7 @@ public:
     int yields = 0;
     bool ended = false;
 
-    double now = 3600.0;                // timer(); tests move it
+    double now = 3600.0;  // timer(); tests move it
     QString date = QStringLiteral("12-16-2026");
     QString time = QStringLiteral("10:20:30");
     // A home that does not exist, so no start-up makes a per-user directory.

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "gui/app/application.h"
 #include "fake_desktop.h"
+#include "gui/app/application.h"
 
 namespace rummix::test {
 

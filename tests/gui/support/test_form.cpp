@@ -30,7 +30,8 @@ TestForm::TestForm() {
         panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
         bar->addWidget(panels[i]);
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{find, and1, and2, not_term, go, fast, status_box, pad, bar})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{find, and1, and2, not_term, go, fast, status_box, pad, bar})
         layout->addWidget(w);
     status_box->hide();
     search_to_end = named(new QAction(QStringLiteral("When Search Buffer  Full - Search to End "), this),
