@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake g++ ninja-build qt6-base-dev libgl-dev libgtest-dev xvfb xdotool x11-utils
           imagemagick fonts-liberation xauth poppler-utils xclip
           lintian appstream libfontconfig-dev dbus-daemon at-spi2-core python3-pyatspi
-          desktop-file-utils groff-base dpkg-dev file xdg-utils ccache
+          desktop-file-utils groff-base dpkg-dev file xdg-utils ccache clang-format
           zlib1g-dev libbz2-dev liblzma-dev libzstd-dev gzip bzip2 xz-utils zstd)
 missing=()
 for p in "${packages[@]}"; do

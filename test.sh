@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Rummix with warnings as errors and runs every test (core, windows on
+# Checks the C++ sources' formatting, builds Rummix with warnings as errors and runs every test (core, windows on
 # the offscreen platform, the command-line tool, and the real program under
 # Xvfb). Then the engine and the command-line tool are built again with
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the engine once more
@@ -9,6 +9,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
 ./setup.sh
+
+# The C++ sources follow .clang-format; a file that does not fails the run
+# (clang-format -i on it mends it).
+git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
 configure() {  # build directory, extra cmake options...
   local dir=$1
   shift
