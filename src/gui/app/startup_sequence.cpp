@@ -14,6 +14,7 @@
 #include "core/base/text.h"
 #include "core/config/loader.h"
 #include "gui/app/form1.h"
+#include "gui/app/qt_text.h"
 #include "gui/help/tips_window.h"
 #include "gui/platform/desktop.h"
 
@@ -28,8 +29,6 @@ std::string program_text(const QString& text) {
 }
 
 namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 void insert_at_caret(QPlainTextEdit* box, const std::string& text) {
     QTextCursor c = box->textCursor();

@@ -21,6 +21,7 @@
 #include "gui/app/form1.h"
 #include "gui/app/hint_filter.h"
 #include "gui/app/names.h"
+#include "gui/app/qt_text.h"
 #include "gui/app/startup_sequence.h"
 #include "gui/files/query_fileinfo.h"
 #include "gui/platform/desktop.h"
@@ -32,8 +33,6 @@ namespace {
 
 // The drag of one of the main window's boxes carries the box's objectName.
 const QString kBoxDragFormat = QStringLiteral("application/x-rummix-control");
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QString dragged_box(const QMimeData* data) {
     return data && data->hasFormat(kBoxDragFormat) ? QString::fromUtf8(data->data(kBoxDragFormat))

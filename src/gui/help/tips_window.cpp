@@ -9,6 +9,7 @@
 
 #include "core/config/writer.h"
 #include "gui/app/form1.h"
+#include "gui/app/qt_text.h"
 #include "gui/help/pictures.h"
 #include "gui/platform/desktop.h"
 #include "gui/search/display_text.h"
@@ -19,8 +20,6 @@ namespace {
 
 constexpr std::uint32_t kLightGrey = 0x00E0E0E0;
 constexpr std::uint32_t kBlueText = 0x00FF0000;
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "core/base/paths.h"
 #include "gui/app/form1.h"
+#include "gui/app/qt_text.h"
 #include "gui/platform/desktop.h"
 #include "gui/print/prntng.h"
 
@@ -14,10 +15,8 @@ namespace rummix {
 
 namespace {
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 void report(AppState& state, Desktop& desktop, const Error& e, print::Stage stage) {
-    desktop.message_box(qs(print::failure_message(e, state.location_text, print::step_number(stage))));
+    desktop.message_box(q(print::failure_message(e, state.location_text, print::step_number(stage))));
 }
 
 }  // namespace
@@ -39,7 +38,7 @@ void print_results(Form1& form, AppState& state, Desktop& desktop) {
         return;
     }
     const print::Job job = print::lay_out(in);
-    if (job.warn_truncation) desktop.message_box(qs(print::kTruncationWarning));
+    if (job.warn_truncation) desktop.message_box(q(print::kTruncationWarning));
 
     const QString pdf =
         QString::fromStdString(map_path(join_path(state.program_dir, std::string(print::kPdfName))));

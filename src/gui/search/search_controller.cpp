@@ -16,6 +16,7 @@
 #include "core/search/decode.h"
 #include "core/search/panel_text.h"
 #include "gui/app/names.h"
+#include "gui/app/qt_text.h"
 #include "gui/platform/desktop.h"
 #include "gui/results/window_origins.h"
 #include "gui/search/display_text.h"
@@ -33,8 +34,6 @@ constexpr const char* kFullWindowMessage =
     "Results Buffer Full -- Refine FIND Parameters!\r\n                  Search Terminated !";
 constexpr const char* kMeasuringNote = "Measuring CSV records for formatting.";
 constexpr std::chrono::milliseconds kWaitBehindDialog(20);
-
-QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // A control the search needs and the window lacks is a fault of the program,
 // not a feature to switch off quietly: stop at once and name it.
@@ -80,7 +79,7 @@ public:
 
     void note(std::string_view text) override { pending_.append(text); }
     void read_as(std::string_view as) override {
-        c_.read_as_note_ = QStringLiteral("Source read as ") + qs(std::string(as));
+        c_.read_as_note_ = QStringLiteral("Source read as ") + q(as);
         c_.set_status_box(c_.status_box_->toPlainText());
     }
     void status(const search::Status& s) override {
@@ -123,13 +122,13 @@ public:
             c_.pad_->setTextCursor(cursor);
         }
         if (!blank_notes_.empty()) {
-            c_.status_form()->append(qs(blank_notes_));
+            c_.status_form()->append(q(blank_notes_));
             blank_notes_.clear();
             c_.show_status_form();
         }
         if (has_status_) {
             has_status_ = false;
-            const QString line = qs(search::status_text(status_));
+            const QString line = q(search::status_text(status_));
             c_.set_status_box(line);
             c_.state_.saved_status_text = line.toStdString();
             c_.show_panels(status_);
@@ -221,7 +220,7 @@ void SearchController::set_status_box(const QString& text) {
 
 void SearchController::show_panels(const search::Status& s) {
     const std::array<std::string, 4> texts = search::panel_texts(s);
-    for (int i = 0; i < 4; ++i) panels_[i]->setText(qs(texts[i]));
+    for (int i = 0; i < 4; ++i) panels_[i]->setText(q(texts[i]));
 }
 
 StatusForm* SearchController::status_form() {
@@ -368,7 +367,7 @@ void SearchController::hard_error() {
     if (location.empty()) location = " Function CVS_MakeTextString ";
     state_.location_text = location;
     in_dialog_ = true;
-    desktop_.message_box(qs(common_error_message(run_->error(), location)));
+    desktop_.message_box(q(common_error_message(run_->error(), location)));
     desktop_.set_busy_pointer(false);
     ErrPrompt dialog(form_, display_text(run_->hard_error_line()));
     const int answer = desktop_.show_modal(&dialog);
@@ -385,7 +384,7 @@ void SearchController::hard_error() {
 
 void SearchController::stop_running() {
     const QString text =
-        qs(search::stop_status_text(status_box_->toPlainText().toStdString(), run_->lines_found()));
+        q(search::stop_status_text(status_box_->toPlainText().toStdString(), run_->lines_found()));
     set_status_box(text);
     state_.saved_status_text = text.toStdString();
     run_->stop();
@@ -401,7 +400,7 @@ void SearchController::finish_normal() {
     close_status_form();
     // 100 % when the source was read to its end; less when the user ended the run at a full window.
     const search::Status s = run_->status();
-    set_status_box(qs(search::final_status_text(s)));
+    set_status_box(q(search::final_status_text(s)));
     show_panels(s);
     pad_->setVisible(true);
     fast_->setText(QStringLiteral("Fast"));
@@ -430,7 +429,7 @@ void SearchController::finish_failed(bool by_stop) {
     desktop_.set_busy_pointer(false);
     pad_->setVisible(true);
     fast_->setText(QStringLiteral("Fast"));
-    set_status_box(qs(state_.saved_status_text));
+    set_status_box(q(state_.saved_status_text));
     status_box_->hide();
     close_status_form();
     go_->setText(QStringLiteral("GO"));
@@ -445,13 +444,13 @@ void SearchController::finish_failed(bool by_stop) {
         // STOP: no message.
     } else if (no_room) {
         desktop_.message_box(QString::fromLatin1(kFullWindowMessage));
-        set_status_box(qs(search::failure_status_text(status)));
+        set_status_box(q(search::failure_status_text(status)));
     } else {
         if (!location.empty()) state_.location_text = location;
         Error shown = error;
         if (error.cause == Cause::SourceIsOutput || search::is_damage_description(error.description))
             shown.description = state_.source_path + ": " + error.description;
-        desktop_.message_box(qs(common_error_message(shown, state_.location_text)));
+        desktop_.message_box(q(common_error_message(shown, state_.location_text)));
     }
     emit run_ended();
 }
