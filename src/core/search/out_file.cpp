@@ -48,6 +48,7 @@ Error OutFile::open(const std::string& host_path, bool unique) {
 }
 
 Error OutFile::write(std::string_view s) {
+    if (s.empty()) return {};  // an empty view may hold no address at all
     if (used_ + s.size() > buf_.size()) {
         if (Error e = flush()) return e;
         if (s.size() > buf_.size())
