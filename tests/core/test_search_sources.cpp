@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/search/csv_layout.h"
+#include "core/search/source_reader.h"
 #include "search_support.h"
 
 using namespace rummix;
@@ -284,4 +285,23 @@ TEST(SearchSources, FileAppendedAfterMeasuringIsSearchedWhole) {
     EXPECT_EQ(plain.second, 6002);
     EXPECT_EQ(std::count(plain.first.begin(), plain.first.end(), '\n'), 3);
     EXPECT_EQ(run_with_append(true), plain);
+}
+
+// A UTF-8 byte-order mark that arrives over several reads: the reader passes
+// over it when its third byte comes, and still finds the line end that came
+// with it (it used to look past the end of what it had read).
+TEST(SearchSources, MarkSplitOverReadsKeepsTheLineEnds) {
+    TempDir d;
+    const std::string path = d.write("bom.txt", "\xEF\xBB\xBF\nab\r\ncd\r");
+    for (std::size_t read_size : {1, 2, 3, 4, 5}) {
+        SourceReader r;
+        ASSERT_FALSE(r.open(path, read_size));
+        std::vector<std::string> lines;
+        std::string_view line;
+        std::uint64_t end = 0;
+        Error e;
+        while (r.next_line(line, end, e, 1 << 20)) lines.emplace_back(line);
+        EXPECT_FALSE(e);
+        EXPECT_EQ(lines, (std::vector<std::string>{"", "ab", "cd"})) << "read size " << read_size;
+    }
 }

@@ -217,9 +217,7 @@ bool SourceReader::next_line(std::string_view& line, std::uint64_t& end_offset, 
             auto i = static_cast<std::size_t>(p - data);
             if (*p == '\r' && i + 1 == end_ && !eof_) {
                 // Whether an LF follows is in the next read.
-                scan_from = i - beg_;
-                if (!fill(err)) return false;
-                scan_from += beg_;
+                if (!refill_from(base_ + i, scan_from, err)) return false;
                 continue;
             }
             std::size_t next = i + 1;
@@ -247,10 +245,17 @@ bool SourceReader::next_line(std::string_view& line, std::uint64_t& end_offset, 
             partial_ = true;
             return true;
         }
-        scan_from = end_ - beg_;
-        if (!fill(err)) return false;
-        scan_from += beg_;
+        if (!refill_from(base_ + end_, scan_from, err)) return false;
     }
+}
+
+bool SourceReader::refill_from(std::uint64_t offset, std::size_t& scan_from, Error& err) {
+    if (!fill(err)) return false;
+    // A fill may move the bytes on hand to the front of the buffer, and the
+    // first one may pass over a byte-order mark: the scan goes on at the same
+    // place in the source, never before the line's start.
+    scan_from = std::max(static_cast<std::size_t>(offset - base_), beg_);
+    return true;
 }
 
 const char* SourceReader::whole_end() const {

@@ -108,6 +108,9 @@ private:
     // Keeps the unread bytes and adds more after them.
     bool fill(Error& err);
     bool fill_read(Error& err);
+    // Fills, and sets scan_from to where the bytes from the source's offset
+    // on now stand (where next_line's search for a line end goes on).
+    bool refill_from(std::uint64_t offset, std::size_t& scan_from, Error& err);
 
     Error start(int fd, std::size_t read_size);
     bool fill_stream(Error& err);
