@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "core/search/decode.h"
 #include "core/search/search_run.h"
 
 using namespace rummix::search;
@@ -129,7 +130,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Options plain = base;
     plain.fast_path = false;
     const Outcome want = run_once(plain);
-    if (form == 1) {
+    // A decoded source is not looked into for another archive, so a text
+    // that is itself one (it begins with gzip or xz bytes, say) is not what
+    // its gzipped form holds.
+    const auto* head = reinterpret_cast<const std::uint8_t*>(text.data());
+    const Form text_form = form_of(head, text.size(), true);
+    const bool text_is_archive = text_form != Form::Plain && text_form != Form::Utf16;
+    if (form == 1 && !text_is_archive) {
         // Gzipped: the results of the text itself.
         const std::string as_text = scratch_dir() + "/text.txt";
         write_file(as_text, text);
