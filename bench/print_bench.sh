@@ -21,7 +21,7 @@ exe="$out/print_pdf"
 if [ ! -x "$exe" ] || [ "$here/print_pdf.cpp" -nt "$exe" ] || [ "$build/librummix_gui.a" -nt "$exe" ]; then
   g++ -O2 -std=c++20 -fPIC -I"$repo/src" $(pkg-config --cflags Qt6Widgets Qt6PrintSupport) \
     -o "$exe" "$here/print_pdf.cpp" "$build/librummix_gui.a" "$build/librummix_core.a" \
-    $(pkg-config --libs Qt6Widgets Qt6PrintSupport)
+    $(pkg-config --libs Qt6Widgets Qt6PrintSupport fontconfig)
 fi
 
 echo "full results window printed to PDF (target: under 2 s):"
