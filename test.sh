@@ -20,7 +20,9 @@ configure() {  # build directory, extra cmake options...
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUMMIX_WERROR=ON -DRUMMIX_TESTS=ON "$@" >/dev/null
 }
 
-configure build-test
+# Line tables are all the debug information a failing test needs, and full
+# debug information costs a fifth of the compile time.
+configure build-test -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build build-test
 (cd build-test && ctest --output-on-failure -j "$jobs" "$@")
 
