@@ -16,27 +16,13 @@
 #include <vector>
 
 #include "cli/find.h"
+#include "temp_dir.h"
 
 extern char** environ;
 
 namespace clitest {
 
-struct TempDir {
-    std::string root;
-    TempDir() {
-        char tmpl[] = "/tmp/rummix-cli-XXXXXX";
-        root = ::mkdtemp(tmpl);
-    }
-    ~TempDir() {
-        ::chmod(root.c_str(), 0700);
-        std::system(("chmod -R u+rwx '" + root + "' 2>/dev/null; rm -rf '" + root + "'").c_str());
-    }
-    std::string path(const std::string& name) const { return root + "/" + name; }
-    std::string write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-        return path(name);
-    }
-};
+using rummix::test::TempDir;
 
 inline bool file_exists(const std::string& path) {
     struct stat st;

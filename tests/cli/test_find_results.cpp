@@ -80,7 +80,7 @@ TEST(FindResults, DevicesAndFifosAreWrittenInPlace) {
     EXPECT_TRUE(S_ISLNK(lstat_of(d.path("dangling.rmx")).st_mode));
     EXPECT_FALSE(clitest::file_exists(d.path("absent.rmx")));
     // Nothing else is left: src.txt, fifo, null, dangling.rmx.
-    EXPECT_EQ(std::system(("test $(ls -A '" + d.root + "' | wc -l) -eq 4").c_str()), 0);
+    EXPECT_EQ(d.entries(), 4);
 }
 
 // An existing results file keeps its mode; a new one gets 0666 less the umask.

@@ -46,7 +46,7 @@ TEST(FindSources, SourceThatIsTheOutputIsLeftWhole) {
     o = find({"--quiet", "--find", "b2", "--results", d.path("out.rmx"), self});
     EXPECT_EQ(read_file(other), "not the tool's\r\n");
     EXPECT_EQ(read_file(d.path("out.rmx")), "b2 second\r\n");
-    EXPECT_EQ(std::system(("test $(ls -A '" + d.root + "' | wc -l) -eq 5").c_str()), 0);
+    EXPECT_EQ(d.entries(), 5);
     // Standard input redirected from the results file.
     auto r = shell(d, "$F --results self.txt - < self.txt");
     EXPECT_EQ(r.status, 2);

@@ -15,22 +15,11 @@
 
 #include "core/search/search_run.h"
 #include "core/search/simd.h"
+#include "temp_dir.h"
 
 namespace rummix::search::testing {
 
-struct TempDir {
-    std::string root;
-    TempDir() {
-        char tmpl[] = "/tmp/rummix-search-XXXXXX";
-        root = ::mkdtemp(tmpl);
-    }
-    ~TempDir() { std::system(("rm -rf '" + root + "'").c_str()); }
-    std::string path(const std::string& name) const { return root + "/" + name; }
-    std::string write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-        return path(name);
-    }
-};
+using rummix::test::TempDir;
 
 inline std::string read_file(const std::string& p) {
     std::ifstream in(p, std::ios::binary);

@@ -9,23 +9,13 @@
 
 #include "core/config/loader.h"
 #include "core/config/show.h"
+#include "temp_dir.h"
 
 using namespace rummix;
 using rummix::config::LoadOutcome;
+using rummix::test::TempDir;
 
 namespace {
-
-struct TempDir {
-    std::string root;
-    TempDir() {
-        char tmpl[] = "/tmp/rummix-loader-XXXXXX";
-        root = ::mkdtemp(tmpl);
-    }
-    ~TempDir() { std::system(("rm -rf '" + root + "'").c_str()); }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(root + "/" + name, std::ios::binary) << bytes;
-    }
-};
 
 // Loads text (as RUMMIX.INI of a fresh directory) over default settings.
 struct Loaded {

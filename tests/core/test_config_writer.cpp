@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -9,52 +8,21 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "core/base/text.h"
 #include "core/config/loader.h"
 #include "core/config/show.h"
 #include "core/config/writer.h"
+#include "temp_dir.h"
 
 using namespace rummix;
 using namespace rummix::config;
+using rummix::test::TempDir;
 
 namespace {
-
-struct TempDir {
-    std::string root;
-    TempDir() {
-        char tmpl[] = "/tmp/rummix-writer-XXXXXX";
-        root = ::mkdtemp(tmpl);
-    }
-    ~TempDir() {
-        ::chmod(root.c_str(), 0755);
-        std::system(("rm -rf '" + root + "'").c_str());
-    }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(root + "/" + name, std::ios::binary) << bytes;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(root + "/" + name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    bool exists(const std::string& name) const {
-        struct stat st;
-        return ::stat((root + "/" + name).c_str(), &st) == 0;
-    }
-    int entries() const {
-        int n = 0;
-        DIR* d = ::opendir(root.c_str());
-        while (dirent* e = ::readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") ++n;
-        ::closedir(d);
-        return n;
-    }
-};
 
 // Limits the size of files this process may write, for the test's lifetime.
 struct FileSizeLimit {
@@ -158,7 +126,7 @@ TEST(ConfigWriter, AppendFindsTheFileWhateverItsCaseAndCreatesRummixIni) {
     d.write("rummix.ini", "T\r\n");
     ASSERT_FALSE(append_config(d.root, {"Do_ShowTips"}));
     EXPECT_EQ(d.read("rummix.ini"), "T\r\nDo_ShowTips\r\n");
-    EXPECT_FALSE(d.exists("RUMMIX.INI"));
+    EXPECT_FALSE(std::filesystem::exists(d.path("RUMMIX.INI")));
 
     TempDir empty;
     ASSERT_FALSE(append_config(empty.root, {"first"}));

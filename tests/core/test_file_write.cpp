@@ -1,7 +1,6 @@
 // The file rules: user-named targets (devices, FIFOs, links, permissions,
 // owner, group, mode and hard links kept, a full disk) and the program's own
 // files in shared directories (planted links, modes, races, leftovers).
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -14,6 +13,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -21,36 +21,14 @@
 #include <thread>
 
 #include "core/base/file_write.h"
+#include "temp_dir.h"
 
 using namespace rummix;
+using rummix::test::TempDir;
 
 namespace {
 
 constexpr uid_t kOther = 65534;  // another user (nobody)
-
-struct TempDir {
-    std::string root;
-    TempDir() {
-        char tmpl[] = "/tmp/rummix-fw-XXXXXX";
-        root = ::mkdtemp(tmpl);
-    }
-    ~TempDir() { std::system(("chmod -R u+rwx '" + root + "' 2>/dev/null; rm -rf '" + root + "'").c_str()); }
-    std::string path(const std::string& name) const { return root + "/" + name; }
-    std::string write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-        return path(name);
-    }
-    // The names in the directory, hidden ones included.
-    int entries() const {
-        int n = 0;
-        if (DIR* d = ::opendir(root.c_str())) {
-            while (const dirent* e = ::readdir(d))
-                n += std::string(e->d_name) != "." && std::string(e->d_name) != "..";
-            ::closedir(d);
-        }
-        return n;
-    }
-};
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -251,7 +229,8 @@ TEST(FileWrite, PermissionsOfFileAndDirectory) {
             CHECK(write(d, open, "new\r\n").number == 0);
             CHECK(read_file(open) == "new\r\n");
             CHECK(::chmod(d.path("ro").c_str(), 0755) == 0);
-            std::system(("rm -rf '" + d.path("ro") + "' '" + locked + "'").c_str());
+            std::filesystem::remove_all(d.path("ro"));
+            std::filesystem::remove(locked);
         }
         return std::string();
     });

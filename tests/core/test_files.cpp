@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "core/app/state.h"
@@ -16,40 +15,21 @@
 #include "core/files/file_buttons.h"
 #include "core/files/header_probe.h"
 #include "core/files/source_target.h"
+#include "temp_dir.h"
 
 using namespace rummix;
 using namespace rummix::files;
+using rummix::test::TempDir;
 
 namespace {
 
-struct TempDir {
-    std::string root;
-    TempDir() {
-        char tmpl[] = "/tmp/rummix-files-XXXXXX";
-        root = ::mkdtemp(tmpl);
-    }
-    ~TempDir() {
-        ::umount2((root + "/mnt").c_str(), MNT_DETACH);
-        std::system(("chmod -R u+rwx '" + root + "' 2>/dev/null; rm -rf '" + root + "'").c_str());
-    }
-    std::string path(const std::string& name) const { return root + "/" + name; }
-    std::string write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-        return path(name);
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    // A small tmpfs at root/mnt (only as root); false when none can be had.
-    bool mount_tmpfs(const std::string& options) const {
-        if (::geteuid() != 0) return false;
-        ::mkdir(path("mnt").c_str(), 0755);
-        return ::mount("tmpfs", path("mnt").c_str(), "tmpfs", 0, options.c_str()) == 0;
-    }
-};
+// A small tmpfs at d/mnt (only as root); false when none can be had. The
+// directory's removal detaches it.
+bool mount_tmpfs(const TempDir& d, const std::string& options) {
+    if (::geteuid() != 0) return false;
+    ::mkdir(d.path("mnt").c_str(), 0755);
+    return ::mount("tmpfs", d.path("mnt").c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
 
 const std::string kOpening(const std::string& path) {
     return "Opening File=" + path + "  To look for possible Header\r\n";
@@ -344,7 +324,7 @@ TEST(Transfer, CopyAndAppend) {
     EXPECT_FALSE(transfer_results(Transfer::CopyButton, d.path("link.rmx"), "", "via link"));
     EXPECT_EQ(d.read("Save.RMX"), "via link\r\n");
     // Nothing else is left in the directory.
-    EXPECT_EQ(std::system(("test $(ls -A '" + d.root + "' | wc -l) -eq 3").c_str()), 0);
+    EXPECT_EQ(d.entries(), 3);
 
     // A target named in another letter case than a file there is a new file
     // of that name (directories are still found whatever their case).
@@ -439,7 +419,7 @@ TEST(Transfer, FailuresLeaveTheTargetWhole) {
 
 TEST(Transfer, FullAndReadOnlyFileSystems) {
     TempDir d;
-    if (!d.mount_tmpfs("size=64k")) GTEST_SKIP() << "needs root to mount a small tmpfs";
+    if (!mount_tmpfs(d, "size=64k")) GTEST_SKIP() << "needs root to mount a small tmpfs";
     const std::string target = d.path("mnt/save.rmx");
     std::ofstream(target, std::ios::binary) << "precious\r\n";
     const std::string big(200 * 1024, 'r');

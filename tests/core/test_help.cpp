@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,34 +11,13 @@
 #include "core/help/line_stream.h"
 #include "core/help/tips.h"
 #include "core/help/topics.h"
+#include "temp_dir.h"
 
 using namespace rummix;
 using namespace rummix::help;
+using rummix::test::TempDir;
 
 namespace {
-
-struct TempDir {
-    std::string root;
-    TempDir() {
-        char tmpl[] = "/tmp/rummix-help-XXXXXX";
-        root = ::mkdtemp(tmpl);
-    }
-    ~TempDir() {
-        ::chmod(root.c_str(), 0755);
-        std::system(("rm -rf '" + root + "'").c_str());
-    }
-    std::string path(const std::string& name) const { return root + "/" + name; }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        if (!in) return "<missing>";
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-};
 
 const std::string kHelp =
     "Rummix help\r\n"

@@ -3,26 +3,23 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "core/app/state.h"
 #include "core/base/errors.h"
 #include "core/base/paths.h"
+#include "temp_dir.h"
 
 using namespace rummix;
 
 namespace {
-struct TempTree {
-    std::string root;
+// A scratch directory holding Data/Notes.TXT.
+struct TempTree : rummix::test::TempDir {
     TempTree() {
-        char tmpl[] = "/tmp/rummix-paths-XXXXXX";
-        root = ::mkdtemp(tmpl);
-        ::mkdir((root + "/Data").c_str(), 0755);
-        std::ofstream(root + "/Data/Notes.TXT") << "x";
+        ::mkdir(path("Data").c_str(), 0755);
+        write("Data/Notes.TXT", "x");
     }
-    ~TempTree() { std::system(("rm -rf '" + root + "'").c_str()); }
 };
 }  // namespace
 

@@ -2,12 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "core/print/print_job.h"
+#include "temp_dir.h"
 
 using namespace rummix;
 using namespace rummix::print;
@@ -229,19 +228,14 @@ TEST(PrintJob, FontChoiceKeepsOldFontForShortNamesAndRoundsHalvesToEven) {
 }
 
 TEST(PrintJob, SpoolFileAndFailureMessage) {
-    char tmpl[] = "/tmp/rummix-print-XXXXXX";
-    const std::string dir = ::mkdtemp(tmpl);
-    const std::string path = dir + "/temp.prn";
-    { std::ofstream(path) << "old text that is longer than the new"; }
+    const rummix::test::TempDir d;
+    const std::string path = d.write("temp.prn", "old text that is longer than the new");
     EXPECT_FALSE(write_spool(path, "a\r\n"));
-    std::stringstream got;
-    got << std::ifstream(path).rdbuf();
-    EXPECT_EQ(got.str(), "a\r\n");
+    EXPECT_EQ(d.read("temp.prn"), "a\r\n");
 
-    const Error e = write_spool(dir + "/missing/temp.prn", "a\r\n");
+    const Error e = write_spool(d.path("missing/temp.prn"), "a\r\n");
     EXPECT_EQ(e.number, 76);
     EXPECT_EQ(failure_message(e, kLocation, step_number(Stage::Spool)),
               "Error #  76\r\nPath not found\r\n Rummix Print \r\non line#  0");
     EXPECT_EQ(step_number(Stage::PrinterStart), 210);
-    std::system(("rm -rf '" + dir + "'").c_str());
 }

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "core/app/program_dir.h"
 #include "core/app/startup.h"
+#include "temp_dir.h"
 
 using namespace rummix;
 
@@ -43,19 +45,14 @@ bool exists(const std::string& path) {
 // An installed tree: <root>/bin (the run directory), <root>/share/rummix (the
 // shipped files) and <root>/home (an empty home directory).
 struct Installed {
-    std::string root, bin, data, home, user;
+    rummix::test::TempDir dir;
+    const std::string root = dir.root, bin = root + "/bin", data = root + "/share/rummix",
+                      home = root + "/home", user = home + "/.config/rummix";
     Installed() {
-        char tmpl[] = "/tmp/rummix-progdir-XXXXXX";
-        root = ::mkdtemp(tmpl);
-        bin = root + "/bin";
-        data = root + "/share/rummix";
-        home = root + "/home";
-        user = home + "/.config/rummix";
-        std::system(("mkdir -p '" + bin + "' '" + data + "' '" + home + "'").c_str());
+        for (const std::string& d : {bin, data, home}) std::filesystem::create_directories(d);
         write(data + "/RUMMIX.INI", "RUMMIX32 shipped\r\n");
         write(data + "/tips.txt", "a tip\r\n");
     }
-    ~Installed() { std::system(("chmod -R u+w '" + root + "'; rm -rf '" + root + "'").c_str()); }
     WhereIsRummix start(const std::string& home_entry) {
         AppState s;
         return Where_Is_Rummix(s, bin, env_of({"PATH=/bin", home_entry}));
@@ -140,7 +137,7 @@ TEST(ProgramDir, FirstStartSeedsPerUserDirectoryAndLaterStartsKeepIt) {
 
 TEST(ProgramDir, SeedingNeverReplacesWhatTheUserHas) {
     Installed t;
-    std::system(("mkdir -p '" + t.user + "'").c_str());
+    std::filesystem::create_directories(t.user);
     // The user's configuration under another letter case stays as it is.
     write(t.user + "/rummix.ini", "RUMMIX32 mine\r\n");
     WhereIsRummix found = t.start();
@@ -153,7 +150,7 @@ TEST(ProgramDir, SeedingNeverReplacesWhatTheUserHas) {
     // the start-up reports the configuration missing in the per-user directory.
     for (const char* setup : {"mkdir '%s/RUMMIX.INI'", "ln -s nowhere '%s/RUMMIX.INI'"}) {
         ::unlink((t.user + "/rummix.ini").c_str());
-        std::system(("rm -rf '" + t.user + "/RUMMIX.INI'").c_str());
+        std::filesystem::remove_all(t.user + "/RUMMIX.INI");
         char cmd[512];
         std::snprintf(cmd, sizeof cmd, setup, t.user.c_str());
         std::system(cmd);
@@ -182,7 +179,7 @@ TEST(ProgramDir, NoPlaceForAConfiguration) {
 
     // Shipped files missing: the per-user directory is made, but holds no
     // configuration, and the message names it.
-    std::system(("rm -rf '" + t.data + "'").c_str());
+    std::filesystem::remove_all(t.data);
     found = t.start();
     EXPECT_EQ(found.found_dir, t.user);
     EXPECT_EQ(found.message, missing_config_message(t.user));
@@ -197,7 +194,8 @@ TEST(ProgramDir, ReadOnlyConfigurationBesideTheProgram) {
 
     // An unwritable per-user directory without a configuration: the read-only
     // one beside the program is still read.
-    std::system(("rm -rf '" + t.home + "/.config'; mkdir -p '" + t.user + "'").c_str());
+    std::filesystem::remove_all(t.home + "/.config");
+    std::filesystem::create_directories(t.user);
     ::chmod(t.user.c_str(), 0555);
     const WhereIsRummix found = t.start();
     EXPECT_EQ(found.found_dir, t.bin);
@@ -209,7 +207,7 @@ TEST(ProgramDir, ReadOnlyConfigurationWithNothingToSeedLeavesHomeAlone) {
     // shipped files to seed from: the configuration beside it is read, and
     // no empty per-user directory is made.
     Installed t;
-    std::system(("rm -rf '" + t.data + "'").c_str());
+    std::filesystem::remove_all(t.data);
     if (::geteuid() == 0) {
         // Root writes any file: a read-only file system stands in.
         if (::mount("tmpfs", t.bin.c_str(), "tmpfs", 0, "size=64k") != 0)

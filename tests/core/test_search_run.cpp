@@ -525,19 +525,17 @@ TEST(SearchRun, ResultsFileKeepsTheLastFinishedRun) {
 TEST(SearchRun, ResultsFileOnAnotherFileSystem) {
     TempDir d;
     struct stat a, b;
-    char shm_tmpl[] = "/dev/shm/rummix-search-XXXXXX";
     if (::stat("/dev/shm", &b) != 0 || ::stat(d.root.c_str(), &a) != 0 || a.st_dev == b.st_dev ||
-        ::mkdtemp(shm_tmpl) == nullptr)
+        ::access("/dev/shm", W_OK) != 0)
         GTEST_SKIP() << "no second file system at hand";
-    const std::string other = shm_tmpl;
+    const TempDir other("search", "/dev/shm");
     Options o = files_in(d, d.write("src.txt", "a1\r\nb2\r\n"));
-    o.results_file = other + "/temp.rmx";
+    o.results_file = other.path("temp.rmx");
     o.terms.find = "a";
     RecordingSink sink;
     SearchRun run(o, sink);
     EXPECT_EQ(run_to_end(run), State::Finished);
-    EXPECT_EQ(read_file(other + "/temp.rmx"), "a1\r\n");
-    std::system(("rm -rf '" + other + "'").c_str());
+    EXPECT_EQ(other.read("temp.rmx"), "a1\r\n");
 }
 
 TEST(SearchRun, FailuresLeaveResultsFileAsItWas) {

@@ -1,29 +1,21 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/app/startup.h"
+#include "temp_dir.h"
 
 using namespace rummix;
+using rummix::test::TempDir;
 
 namespace {
 
 EnvironmentEntry env_of(std::vector<std::string> entries) {
     return [entries](int n) { return n >= 1 && n <= static_cast<int>(entries.size()) ? entries[n - 1] : ""; };
 }
-
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char tmpl[] = "/tmp/rummix-startup-XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-};
 
 }  // namespace
 
@@ -44,25 +36,25 @@ TEST(Startup, SystemTempFromEnvironment) {
 
 TEST(Startup, WhereIsRummixFindsConfigurationInAnyLetterCase) {
     TempDir d;
-    std::ofstream(d.path + "/Rummix.Ini") << "title\r\n";
+    std::ofstream(d.root + "/Rummix.Ini") << "title\r\n";
     AppState s;
-    auto found = Where_Is_Rummix(s, d.path, env_of({"PATH=/bin"}));
-    EXPECT_EQ(found.found_dir, d.path);
-    EXPECT_EQ(found.system_temp_dir, d.path);  // no TEMP entry: the run directory
+    auto found = Where_Is_Rummix(s, d.root, env_of({"PATH=/bin"}));
+    EXPECT_EQ(found.found_dir, d.root);
+    EXPECT_EQ(found.system_temp_dir, d.root);  // no TEMP entry: the run directory
     EXPECT_TRUE(found.message.empty());
     EXPECT_EQ(s.location_text, " while calling Function Where_Is_Rummix()");
 
-    found = Where_Is_Rummix(s, d.path, env_of({"TEMP=/var/tmp"}));
+    found = Where_Is_Rummix(s, d.root, env_of({"TEMP=/var/tmp"}));
     EXPECT_EQ(found.system_temp_dir, "/var/tmp");
 }
 
 TEST(Startup, WhereIsRummixWithoutConfiguration) {
     TempDir d;
     AppState s;
-    auto found = Where_Is_Rummix(s, d.path, env_of({}));
+    auto found = Where_Is_Rummix(s, d.root, env_of({}));
     EXPECT_EQ(found.found_dir, "");
-    EXPECT_EQ(found.system_temp_dir, d.path);
-    EXPECT_EQ(found.message, "Oops ! No RUMMIX.INI file in directory:   " + d.path +
+    EXPECT_EQ(found.system_temp_dir, d.root);
+    EXPECT_EQ(found.message, "Oops ! No RUMMIX.INI file in directory:   " + d.root +
                                  "\r\nYou are missing important settings and file locations. \r\n"
                                  "Some operations will not work properly.\r\n\r\n"
                                  "rummix.ini should be in the directory with the program's EXE.");

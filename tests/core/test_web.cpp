@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,31 +16,13 @@
 #include "core/external/send_files.h"
 #include "core/external/wait.h"
 #include "core/external/web_search.h"
+#include "temp_dir.h"
 
 using namespace rummix;
 using namespace rummix::web;
+using rummix::test::TempDir;
 
 namespace {
-
-struct TempDir {
-    std::string root;
-    TempDir() {
-        char tmpl[] = "/tmp/rummix-web-XXXXXX";
-        root = ::mkdtemp(tmpl);
-    }
-    ~TempDir() { std::system(("rm -rf '" + root + "'").c_str()); }
-    std::string path(const std::string& name) const { return root + "/" + name; }
-    void write(const std::string& name, const std::string& bytes, mode_t mode = 0644) const {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-        ::chmod(path(name).c_str(), mode);
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-};
 
 const std::array<std::string, EngineCount> kDefaultHosts{};
 constexpr std::array<bool, EngineCount> kAll{true, true, true, true, true, true, true};
@@ -325,8 +305,8 @@ TEST(ProgramFile, FoundWhateverTheLetterCase) {
     TempDir d;
     ::mkdir(d.path("bin1").c_str(), 0755);
     ::mkdir(d.path("bin2").c_str(), 0755);
-    d.write("bin1/opener", "#!/bin/sh\n", 0644);  // not executable: passed over
-    d.write("bin2/opener", "#!/bin/sh\n", 0755);
+    ::chmod(d.write("bin1/opener", "#!/bin/sh\n").c_str(), 0644);  // not executable: passed over
+    ::chmod(d.write("bin2/opener", "#!/bin/sh\n").c_str(), 0755);
     const std::string path = d.path("bin1") + ":" + d.path("bin2");
     EXPECT_EQ(program_file("OPENER", path), d.path("bin2/opener"));
     EXPECT_EQ(program_file(d.root + "/BIN2/OPENER", "/nowhere"), d.path("bin2/opener"));

@@ -7,16 +7,15 @@
 #include <string>
 
 #include "core/config/loader.h"
+#include "temp_dir.h"
 
 namespace {
 
+// The configuration file read each time, in a directory removed when the
+// fuzzer ends.
 const std::string& scratch_file() {
-    static const std::string path = [] {
-        char tmpl[] = "/tmp/rummix-fuzz-loader-XXXXXX";
-        const char* dir = ::mkdtemp(tmpl);
-        if (dir == nullptr) std::abort();
-        return std::string(dir) + "/RUMMIX.INI";
-    }();
+    static const rummix::test::TempDir dir("fuzz-loader");
+    static const std::string path = dir.path("RUMMIX.INI");
     return path;
 }
 

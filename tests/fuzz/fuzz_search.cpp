@@ -23,19 +23,16 @@
 
 #include "core/search/decode.h"
 #include "core/search/search_run.h"
+#include "temp_dir.h"
 
 using namespace rummix::search;
 
 namespace {
 
+// The run's scratch directory, removed when the fuzzer ends.
 const std::string& scratch_dir() {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/rummix-fuzz-search-XXXXXX";
-        const char* d = ::mkdtemp(tmpl);
-        if (d == nullptr) std::abort();
-        return std::string(d);
-    }();
-    return dir;
+    static const rummix::test::TempDir dir("fuzz-search");
+    return dir.root;
 }
 
 struct Sink final : rummix::search::Sink {

@@ -1,4 +1,5 @@
 // The main window and its start-up, driven through the recording desktop.
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -8,15 +9,17 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <vector>
 
-#include "core/help/topics.h"
 #include "fake_desktop.h"
 #include "gui/app/application.h"
 #include "gui/app/form1.h"
+#include "gui/app/menus.h"
 #include "program_fixture.h"
 #include "test_helpers.h"
 
@@ -68,7 +71,9 @@ private slots:
     void commandLineFile();
     void missingCommandLineFileDoesNotStopStartUp();
     void bankSelectShowsOneBank();
-    void menuBarHoldsEveryItem();
+    void menuBarFollowsTheTable();
+    void fontSizeItemsSetTheResultsFont();
+    void findTwoItemSelectsTheFirstAndTerm();
     void commandLineMenuItem();
     void exitItemsEndWithoutWriting();
     void rereadBuildsNewWindowAndCarriesSettings();
@@ -289,199 +294,89 @@ void TestMainWindow::bankSelectShowsOneBank() {
     QCOMPARE(f.app->state().current_bank, 3);
 }
 
-void TestMainWindow::menuBarHoldsEveryItem() {
+void TestMainWindow::menuBarFollowsTheTable() {
     Fixture f;
     QVERIFY(f.start());
-    // Every menu and item of the window, found by the names the program shares.
-    const char* menus[] = {
-        name::mnuFile,      name::mnuFileSub,
-        name::FileSend,     name::mnuEdit,
-        name::mnuFormat,    name::mnuFontSizes,
-        name::mnuFontFaces, name::PadText_Search,
-        name::mnuOptions,   name::mnuPreferences,
-        name::mnuColor,     name::RummixHomePage,
-        name::Help_Menu,    name::Help_Favorite_ButtonsMenu,
+    Form1& form = f.form();
+    // One line per entry: what it is, its name, text and shortcut; an item
+    // also says whether it can be chosen (its feature enables it).
+    auto line = [](const QString& kind, const QString& name, const QString& text, const QString& key) {
+        return kind + QLatin1Char(' ') + name + QStringLiteral(" \"") + text + QStringLiteral("\" ") + key;
     };
-    for (const char* name : menus) QVERIFY2(f.form().menu(name), name);
-    const char* names[] = {
-        name::File_Append,
-        name::File_Copy,
-        name::mnuCommandLine,
-        name::Select_Source_file,
-        name::Select_Target_File,
-        name::Filesubsearch,
-        name::mnuMakeDirectory,
-        name::FilePrintOptions,
-        name::msword_SendPadText,
-        name::MSWordSendTempRmx,
-        name::callMSExcelText,
-        name::CallMSExcelFile,
-        name::mnuExit,
-        name::EditMenu_Clr,
-        name::Copy_Text,
-        name::mnuEditIni,
-        name::mnuReReadIni,
-        name::Paste_Text,
-        name::Paste_TimeDate,
-        name::mnuPasteTimeDateSource,
-        name::Sel_All,
-        name::mnuFontSize5,
-        name::mnuFontSize6,
-        name::mnuFontSize85,
-        name::mnuFontSize10,
-        name::mnuFontSize12,
-        name::mnuFontSize14,
-        name::mnuFontSize16,
-        name::mnuFontArial,
-        name::mnuFontCourier,
-        name::mnuFontTimes,
-        name::mnuHighlightTerms,
-        name::Text_Find,
-        name::AlsoFind_text2,
-        name::AlsoFind_text3,
-        name::Text_FindNext,
-        name::SetNoPromptSearch,
-        name::Set_PromptSearch,
-        name::Option_TipsShow,
-        name::OptionShowTips,
-        name::definebrowser,
-        name::Option_Endings,
-        name::mnuBackBlue,
-        name::mnuBackGreen,
-        name::mnuBackOrange,
-        name::mnuBackYellow,
-        name::DefineWebSearchOptions,
-        name::Preference_Define_WhereIs_Winword,
-        name::Preference_Define_WhereIs_Excel,
-        name::mnuDefineTempDir,
-        name::mnuScreenPercent,
-        name::Opt_FileProccessing,
-        name::BrowseRummix,
-        name::BrowseSearchables,
-        name::Rummix,
-        name::Apnd2trgt,
-        name::Help_BankSelect,
-        name::Help_Command_Line,
-        name::helpBookmarks,
-        name::Copy2Trgt,
-        name::Help_CSV,
-        name::HelpDragDropSourceTarget,
-        name::Help_UseFileButtons,
-        name::Help_FileButtonDragDrop,
-        name::Help_Results_Window,
-        name::Help_Find_Parameters,
-        name::Help_Find123,
-        name::Help_HeaderText,
-        name::Help_NewThisVersion,
-        name::HelpOnPrint,
-        name::Help_PrinterFonts,
-        name::Help_Printer_Setup,
-        name::Help_Screen_Size,
-        name::HelpSearchResultsWindow,
-        name::HelpSearchTheWeb,
-        name::Help_SentenceEdings,
-        name::Help_SentenceMode,
-        name::Help_Source_File,
-        name::Help_Sub_Search,
-        name::Help_Target_File,
-        name::HelpTips,
-        name::Help_Right_Mouse_Click,
-        name::WelbHelpPages,
-        name::About,
-        name::mnuExitTop,
+    auto wanted = [&line](const MenuEntry& e) {
+        const QString kind = e.kind == MenuEntry::Menu     ? QStringLiteral("menu")
+                             : e.kind == MenuEntry::Ticked ? QStringLiteral("ticked enabled")
+                                                           : QStringLiteral("item enabled");
+        return line(kind, QLatin1String(e.name), QString::fromUtf8(e.text), QLatin1String(e.key));
     };
-    for (const char* name : names) QVERIFY2(f.form().action(name), name);
-    // Only the items whose features are built are enabled; the others wait for theirs.
-    QStringList enabled;
-    for (QAction* a : f.form().findChildren<QAction*>())
-        if (!a->objectName().isEmpty() && a->isEnabled() && !a->menu()) enabled << a->objectName();
-    enabled.sort();
-    QStringList expected{"AlsoFind_text2",
-                         "AlsoFind_text3",
-                         "Copy_Text",
-                         "EditMenu_Clr",
-                         "FilePrintOptions",
-                         "File_Append",
-                         "File_Copy",
-                         "Filesubsearch",
-                         "Opt_FileProccessing",
-                         "Option_Endings",
-                         "Paste_Text",
-                         "Paste_TimeDate",
-                         "Sel_All",
-                         "Select_Source_file",
-                         "Select_Target_File",
-                         "SetNoPromptSearch",
-                         "Set_PromptSearch",
-                         "Text_Find",
-                         "Text_FindNext",
-                         "mnuBackBlue",
-                         "mnuBackGreen",
-                         "mnuBackOrange",
-                         "mnuBackYellow",
-                         "mnuCommandLine",
-                         "mnuDefineTempDir",
-                         "mnuEditIni",
-                         "mnuExit",
-                         "mnuExitTop",
-                         "mnuFontArial",
-                         "mnuFontCourier",
-                         "mnuFontSize10",
-                         "mnuFontSize12",
-                         "mnuFontSize14",
-                         "mnuFontSize16",
-                         "mnuFontSize5",
-                         "mnuFontSize6",
-                         "mnuFontSize85",
-                         "mnuFontTimes",
-                         "mnuHighlightTerms",
-                         "mnuMakeDirectory",
-                         "mnuPasteTimeDateSource",
-                         "mnuReReadIni",
-                         "mnuScreenPercent"};
-    // Help and tips.
-    for (const help::MenuTopic& t : help::kMenuTopics) expected << t.item;
-    expected << "Rummix"
-             << "About"
-             << "Option_TipsShow"
-             << "OptionShowTips";
-    // Outside programs and the web.
-    expected << "BrowseRummix"
-             << "BrowseSearchables"
-             << "CallMSExcelFile"
-             << "DefineWebSearchOptions"
-             << "MSWordSendTempRmx"
-             << "Preference_Define_WhereIs_Excel"
-             << "Preference_Define_WhereIs_Winword"
-             << "WelbHelpPages"
-             << "callMSExcelText"
-             << "definebrowser"
-             << "msword_SendPadText";
-    expected.sort();
-    QCOMPARE(enabled, expected);
+    auto shown = [&line](const QAction* a) {
+        if (a->menu()) return line(QStringLiteral("menu"), a->menu()->objectName(), a->text(), QString());
+        QString kind = !a->isCheckable() ? QStringLiteral("item")
+                       : a->isChecked()  ? QStringLiteral("ticked")
+                                         : QStringLiteral("unticked");
+        if (a->isEnabled()) kind += QStringLiteral(" enabled");
+        return line(kind, a->objectName(), a->text(), a->shortcut().toString(QKeySequence::PortableText));
+    };
+    // What a screen reader says for a text: the "&" that marks a letter is silent.
+    auto spoken = [](const char* text) {
+        return QString::fromUtf8(text).replace(QRegularExpression(QStringLiteral("&(.)")),
+                                               QStringLiteral("\\1"));
+    };
 
-    struct Item {
-        const char* name;
-        const char* caption;
-        QKeySequence key;
-    } items[] = {
-        {"mnuCommandLine", "File  - Command  Line", {}},
-        {"Select_Source_file", "&Select Source File", QKeySequence("Ctrl+S")},
-        {"FilePrintOptions", "&Print ", QKeySequence("Ctrl+P")},
-        {"Paste_TimeDate", "Paste Time/Date", QKeySequence("F5")},
-        {"AlsoFind_text2", "Find 2  within Search Window", QKeySequence("Shift+F2")},
-        {"Text_FindNext", "Find Next within Search Window", QKeySequence("F3")},
-        {"mnuFontSize85", "Screen Font Size  8.5", {}},
-        {"SetNoPromptSearch", "When Search Buffer  Full - Search to End ", {}},
-        {"mnuExitTop", "Exit ", {}},
-    };
-    for (const Item& i : items) {
-        QCOMPARE(f.form().action(i.name)->text(), QString::fromUtf8(i.caption));
-        QCOMPARE(f.form().action(i.name)->shortcut(), i.key);
+    // The bar and each menu hold the table's entries for them, in order, and nothing else.
+    std::vector<const char*> menus{nullptr};
+    for (const MenuEntry& e : kMenuBar)
+        if (e.kind == MenuEntry::Menu) menus.push_back(e.name);
+    for (const char* in : menus) {
+        QWidget* menu = in ? static_cast<QWidget*>(form.menu(in)) : form.menuBar();
+        QStringList expected, names;
+        for (const MenuEntry& e : kMenuBar)
+            if (in ? e.in && qstrcmp(e.in, in) == 0 : !e.in) {
+                expected << wanted(e);
+                names << spoken(e.text);
+            }
+        QStringList got, heard;
+        for (const QAction* a : menu->actions()) got << shown(a);
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(menu);
+        for (int i = 0; i < reader->childCount(); ++i) heard << reader->child(i)->text(QAccessible::Name);
+        QCOMPARE(got, expected);
+        QCOMPARE(heard, names);
     }
-    QStringList top;
-    for (QAction* a : f.form().menuBar()->actions()) top << a->text();
-    QCOMPARE(top, (QStringList{"File", "Edit", "Format", "Search", "Options", "Rummix", "Help", "Exit "}));
+    // Each name is the window's only object of that name, so a feature finds its own item.
+    for (const MenuEntry& e : kMenuBar)
+        QCOMPARE(form.findChildren<QObject*>(QLatin1String(e.name)).size(), 1);
+}
+
+// Each size item gives the results window and the header bar the size its
+// text names.
+void TestMainWindow::fontSizeItemsSetTheResultsFont() {
+    Fixture f;
+    QVERIFY(f.start());
+    int items = 0;
+    for (const MenuEntry& e : kMenuBar) {
+        if (!e.in || qstrcmp(e.in, name::mnuFontSizes) != 0) continue;
+        const double size = QString::fromUtf8(e.text).split(QLatin1Char(' ')).last().toDouble();
+        f.form().action(e.name)->trigger();
+        QCOMPARE(f.form().pad_text()->font().pointSizeF(), size);
+        QCOMPARE(f.form().line_edit(name::HeaderBar)->font().pointSizeF(), size);
+        ++items;
+    }
+    QCOMPARE(items, 7);
+}
+
+// Find 2 looks for the first AND term, whatever its letter case.
+void TestMainWindow::findTwoItemSelectsTheFirstAndTerm() {
+    Fixture f;
+    QVERIFY(f.start());
+    QPlainTextEdit* pad = f.form().pad_text();
+    pad->setPlainText(QStringLiteral("Apple pie\nan apple a day\n"));
+    f.form().line_edit(name::find_text)->setText(QStringLiteral("apple"));
+    f.form().line_edit(name::also_Text1)->setText(QStringLiteral("DAY"));
+    f.form().line_edit(name::Also_Text2)->setText(QStringLiteral("pie"));
+    f.form().action(name::AlsoFind_text2)->trigger();
+    QCOMPARE(pad->textCursor().selectedText(), QStringLiteral("day"));
+    QCOMPARE(pad->textCursor().selectionStart(), 21);
+    QCOMPARE(f.app->state().last_find_kind, 2);
 }
 
 void TestMainWindow::commandLineMenuItem() {

@@ -13,6 +13,7 @@
 
 #include "core/app/startup.h"
 #include "gui/app/accessible_names.h"
+#include "gui/app/menus.h"
 #include "gui/app/names.h"
 
 namespace rummix {
@@ -80,26 +81,6 @@ QLineEdit* make_box(QWidget* parent, const char* name, int left, int top, int wi
     e->setFont(sans_font(8.25));
     place(e, left, top, width, height);
     return e;
-}
-
-QAction* add_item(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key = {}) {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(QLatin1String(name));
-    if (!key.isEmpty()) a->setShortcut(key);
-    a->setEnabled(false);
-    return a;
-}
-
-QMenu* add_menu(QMenuBar* bar, const char* name, const QString& caption) {
-    QMenu* m = bar->addMenu(caption);
-    m->setObjectName(QLatin1String(name));
-    return m;
-}
-
-QMenu* add_submenu(QMenu* parent, const char* name, const QString& caption) {
-    QMenu* m = parent->addMenu(caption);
-    m->setObjectName(QLatin1String(name));
-    return m;
 }
 
 }  // namespace
@@ -224,124 +205,24 @@ void Form1::build_controls(QWidget* c) {
 
 void Form1::build_menus() {
     QMenuBar* bar = menuBar();
-
-    QMenu* file = add_menu(bar, name::mnuFile, QStringLiteral("File"));
-    add_item(file, name::File_Append, QStringLiteral("Append Search Results to Target"));
-    add_item(file, name::File_Copy, QStringLiteral("CopySearch Results to Target"));
-    QMenu* file_sub = add_submenu(file, name::mnuFileSub, QStringLiteral("File"));
-    add_item(file_sub, name::mnuCommandLine, QStringLiteral("File  - Command  Line"));
-    add_item(file_sub, name::Select_Source_file, QStringLiteral("&Select Source File"),
-             QKeySequence(Qt::CTRL | Qt::Key_S));
-    add_item(file_sub, name::Select_Target_File, QStringLiteral("Select &Target File"),
-             QKeySequence(Qt::CTRL | Qt::Key_T));
-    add_item(file_sub, name::Filesubsearch, QStringLiteral("Source  File = Last Search Results File "));
-    add_item(file, name::mnuMakeDirectory, QStringLiteral("Make Directory"));
-    add_item(file, name::FilePrintOptions, QStringLiteral("&Print "), QKeySequence(Qt::CTRL | Qt::Key_P));
-    QMenu* send = add_submenu(file, name::FileSend, QStringLiteral("Send"));
-    add_item(send, name::msword_SendPadText, QStringLiteral("Send Text Search Window --> MS Word"));
-    add_item(send, name::MSWordSendTempRmx, QStringLiteral("Send File Created by Search --> MS Word"));
-    add_item(send, name::callMSExcelText, QStringLiteral("Send Text Search Window--> MS Excel"));
-    add_item(send, name::CallMSExcelFile, QStringLiteral("Send File  Created by Search --> MS Excel"));
-    add_item(file, name::mnuExit, QStringLiteral("Exit"));
-
-    QMenu* edit = add_menu(bar, name::mnuEdit, QStringLiteral("Edit"));
-    add_item(edit, name::EditMenu_Clr, QStringLiteral("Clear All"));
-    add_item(edit, name::Copy_Text, QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    add_item(edit, name::mnuEditIni, QStringLiteral("Edit Rummix INI file"));
-    add_item(edit, name::mnuReReadIni, QStringLiteral("Re-Read RUMMIX.INI file"));
-    add_item(edit, name::Paste_Text, QStringLiteral("Paste"));
-    add_item(edit, name::Paste_TimeDate, QStringLiteral("Paste Time/Date"), QKeySequence(Qt::Key_F5));
-    add_item(edit, name::mnuPasteTimeDateSource, QStringLiteral("Paste Time/Date/Source File Name"));
-    add_item(edit, name::Sel_All, QStringLiteral("Select All"));
-
-    QMenu* format = add_menu(bar, name::mnuFormat, QStringLiteral("Format"));
-    QMenu* sizes = add_submenu(format, name::mnuFontSizes, QStringLiteral("Screen Fonts Size"));
-    add_item(sizes, name::mnuFontSize5, QStringLiteral("Screen Font Size 5"));
-    add_item(sizes, name::mnuFontSize6, QStringLiteral("Screen Font Size 6"));
-    add_item(sizes, name::mnuFontSize85, QStringLiteral("Screen Font Size  8.5"));
-    add_item(sizes, name::mnuFontSize10, QStringLiteral("Screen Font Size 10"));
-    add_item(sizes, name::mnuFontSize12, QStringLiteral("Screen Font Size 12"));
-    add_item(sizes, name::mnuFontSize14, QStringLiteral("Screen Font Size 14"));
-    add_item(sizes, name::mnuFontSize16, QStringLiteral("Screen Font Size 16"));
-    QMenu* faces = add_submenu(format, name::mnuFontFaces, QStringLiteral("Screen Font Face"));
-    add_item(faces, name::mnuFontArial, QStringLiteral("Screen Font Arial"));
-    add_item(faces, name::mnuFontCourier, QStringLiteral("Screen Font Courier New"));
-    add_item(faces, name::mnuFontTimes, QStringLiteral("Screen Font Times, New Roman"));
-    QAction* marks = add_item(format, name::mnuHighlightTerms, QStringLiteral("Highlight Search Terms"));
-    marks->setCheckable(true);
-    marks->setChecked(true);
-
-    QMenu* search = add_menu(bar, name::PadText_Search, QStringLiteral("Search"));
-    add_item(search, name::Text_Find, QStringLiteral("Find 1 within Search Window"),
-             QKeySequence(Qt::SHIFT | Qt::Key_F1));
-    add_item(search, name::AlsoFind_text2, QStringLiteral("Find 2  within Search Window"),
-             QKeySequence(Qt::SHIFT | Qt::Key_F2));
-    add_item(search, name::AlsoFind_text3, QStringLiteral("Find 3 within Search Window"),
-             QKeySequence(Qt::SHIFT | Qt::Key_F3));
-    add_item(search, name::Text_FindNext, QStringLiteral("Find Next within Search Window"),
-             QKeySequence(Qt::Key_F3));
-    add_item(search, name::SetNoPromptSearch, QStringLiteral("When Search Buffer  Full - Search to End "));
-    add_item(search, name::Set_PromptSearch, QStringLiteral("When  Search Buffer Full - Prompt  Action"));
-
-    QMenu* options = add_menu(bar, name::mnuOptions, QStringLiteral("Options"));
-    add_item(options, name::Option_TipsShow, QStringLiteral("Call Tips WINDOW"));
-    add_item(options, name::OptionShowTips, QStringLiteral("Enable Tips of the Day"));
-    add_item(options, name::definebrowser, QStringLiteral("Define Web Browser"));
-    add_item(options, name::Option_Endings, QStringLiteral("Define Sentence Endings"));
-    QMenu* prefs = add_submenu(options, name::mnuPreferences, QStringLiteral("Preferences"));
-    QMenu* colour = add_submenu(prefs, name::mnuColor, QStringLiteral("Color"));
-    add_item(colour, name::mnuBackBlue, QStringLiteral("Background Blue"));
-    add_item(colour, name::mnuBackGreen, QStringLiteral("Background Green"));
-    add_item(colour, name::mnuBackOrange, QStringLiteral("Background Orange"));
-    add_item(colour, name::mnuBackYellow, QStringLiteral("Background Yellow"));
-    add_item(prefs, name::DefineWebSearchOptions, QStringLiteral("Define Web Search Options"));
-    add_item(prefs, name::Preference_Define_WhereIs_Winword, QStringLiteral("Define Winword's Path"));
-    add_item(prefs, name::Preference_Define_WhereIs_Excel, QStringLiteral("Define Excel's Path"));
-    add_item(prefs, name::mnuDefineTempDir, QStringLiteral("Define Temp File Directory"));
-    add_item(prefs, name::mnuScreenPercent, QStringLiteral("Set a Percent Screen Size"));
-    add_item(options, name::Opt_FileProccessing, QStringLiteral("Processing File Options"));
-
-    QMenu* rummix = add_menu(bar, name::RummixHomePage, QStringLiteral("Rummix"));
-    add_item(rummix, name::BrowseRummix, QStringLiteral("Browse Rummix's Home Page"));
-    add_item(rummix, name::BrowseSearchables, QStringLiteral("Browse Rummix Searchables"));
-
-    // The help topics, in menu order; each opens its topic of the help file.
-    QMenu* help = add_menu(bar, name::Help_Menu, QStringLiteral("Help"));
-    add_item(help, name::Rummix, QStringLiteral("Rummix"));
-    add_item(help, name::Apnd2trgt, QStringLiteral("Append to Target"));
-    add_item(help, name::Help_BankSelect, QStringLiteral("Bank Select Buttons"));
-    add_item(help, name::Help_Command_Line, QStringLiteral("Command Line File "));
-    add_item(help, name::helpBookmarks, QStringLiteral("Browsing HTM Bookmarks Files"));
-    add_item(help, name::Copy2Trgt, QStringLiteral("Copy to Traget"));
-    add_item(help, name::Help_CSV, QStringLiteral("Comma Delimited Mode"));
-    add_item(help, name::HelpDragDropSourceTarget, QStringLiteral("Drag and Drop Target && Source Files"));
-    QMenu* fav = add_submenu(help, name::Help_Favorite_ButtonsMenu, QStringLiteral("Favorite File Buttons"));
-    add_item(fav, name::Help_UseFileButtons, QStringLiteral("Use of Buttons"));
-    add_item(fav, name::Help_FileButtonDragDrop, QStringLiteral("Drag /Drop Setup File Buttons"));
-    add_item(help, name::Help_Results_Window, QStringLiteral("Find Results Window"));
-    add_item(help, name::Help_Find_Parameters, QStringLiteral("Find  Parameters"));
-    add_item(help, name::Help_Find123, QStringLiteral("Find 1, 2, and 3"));
-    add_item(help, name::Help_HeaderText, QStringLiteral("Header Text"));
-    add_item(help, name::Help_NewThisVersion, QStringLiteral("New this Version"));
-    add_item(help, name::HelpOnPrint, QStringLiteral("Print"));
-    add_item(help, name::Help_PrinterFonts, QStringLiteral("Printer Fonts"));
-    add_item(help, name::Help_Printer_Setup, QStringLiteral("Printer Select"));
-    add_item(help, name::Help_Screen_Size, QStringLiteral("Screen Size Options"));
-    add_item(help, name::HelpSearchResultsWindow, QStringLiteral("Search Results Window"));
-    add_item(help, name::HelpSearchTheWeb, QStringLiteral("Search the Web (Web Button)"));
-    add_item(help, name::Help_SentenceEdings, QStringLiteral("Sentence Ending Options"));
-    add_item(help, name::Help_SentenceMode, QStringLiteral("Sentence Mode Operation"));
-    add_item(help, name::Help_Source_File, QStringLiteral("Source File"));
-    add_item(help, name::Help_Sub_Search, QStringLiteral("Sub Search the Lines Found"));
-    add_item(help, name::Help_Target_File, QStringLiteral("Target File"));
-    add_item(help, name::HelpTips, QStringLiteral("Tips of the Day"));
-    add_item(help, name::Help_Right_Mouse_Click, QStringLiteral("Right Mouse Click Key Help"));
-    add_item(help, name::WelbHelpPages, QStringLiteral("Web Help Pages"));
-    add_item(help, name::About, QStringLiteral("About"));
-
-    QAction* exit_top = bar->addAction(QStringLiteral("Exit "));
-    exit_top->setObjectName(QLatin1String(name::mnuExitTop));
-    exit_top->setEnabled(false);
+    for (const MenuEntry& e : kMenuBar) {
+        QMenu* in = e.in ? menu(e.in) : nullptr;
+        const QString text = QString::fromUtf8(e.text);
+        if (e.kind == MenuEntry::Menu) {
+            QMenu* m = in ? in->addMenu(text) : bar->addMenu(text);
+            m->setObjectName(QLatin1String(e.name));
+            continue;
+        }
+        QAction* a = in ? in->addAction(text) : bar->addAction(text);
+        a->setObjectName(QLatin1String(e.name));
+        if (e.key) a->setShortcut(QKeySequence(QLatin1String(e.key), QKeySequence::PortableText));
+        if (e.kind == MenuEntry::Ticked) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+        // Each feature enables the items it serves when it attaches.
+        a->setEnabled(false);
+    }
 }
 
 void Form1::build_status_bar() {

@@ -1,8 +1,9 @@
 #pragma once
 // The main window: every control at its designed place and size, the menu
-// bar with all its items, the status bar with its eight panels, and the bank
-// select buttons. Controls and actions carry their program names as
-// objectName, so features find them with findChild.
+// bar with all its items (built from the table in app/menus.h), the status
+// bar with its eight panels, and the bank select buttons. Controls and
+// actions carry their program names as objectName, so features find them
+// with findChild.
 #include <QByteArray>
 #include <QMainWindow>
 #include <cstdint>
