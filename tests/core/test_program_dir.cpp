@@ -57,8 +57,7 @@ struct Installed {
     }
     ~Installed() { std::system(("chmod -R u+w '" + root + "'; rm -rf '" + root + "'").c_str()); }
     WhereIsRummix start(const std::string& home_entry) {
-        AppState s;
-        return Where_Is_Rummix(s, bin, env_of({"PATH=/bin", home_entry}));
+        return Where_Is_Rummix(bin, env_of({"PATH=/bin", home_entry}));
     }
     WhereIsRummix start() { return start("HOME=" + home); }
 };
