@@ -432,10 +432,10 @@ void SearchController::finish_failed(bool by_stop) {
     state_.search_running = false;
 
     // A source closed under the run is STOP's doing. A run without room (the
-    // window full, no thread or no memory to be had) shows the full-window
-    // message.
-    const bool no_room = error.cause == Cause::ResultsWindowFull || error.cause == Cause::NoThread ||
-                         error.cause == Cause::HostOutOfMemory;
+    // window full, or no memory to be had) shows the full-window message. A
+    // thread that could not be started is no full window: it is reported in
+    // the common form, as every other failure, under the run's location.
+    const bool no_room = error.cause == Cause::ResultsWindowFull || error.cause == Cause::HostOutOfMemory;
     if (by_stop || st == search::State::Stopped || error.cause == Cause::SourceClosed) {
         // STOP: no message.
     } else if (no_room) {
