@@ -83,11 +83,3 @@ TEST(Display, FacePickFallsBackToInstalledSubstitute) {
     EXPECT_FALSE(pick_face({"DejaVu Sans"}, kFaceWords[0], arial_subs));  // no substitute installed
     EXPECT_FALSE(pick_face(debian, kFaceWords[2], {}));                   // none known
 }
-
-TEST(Display, FontSizeLocations) {
-    std::vector<std::string> got;
-    for (const FontSizeItem& item : kFontSizeItems) got.push_back(font_size_location(item));
-    EXPECT_EQ(got, (std::vector<std::string>{"Set Format Font5", "Set Format Font6", "Set Format Font8.5",
-                                             "Set Format Font10", "Set Format Font12", "Set Format Font14",
-                                             "Set Format Font16"}));
-}

@@ -169,21 +169,21 @@ TEST(Tips, FailuresNameTheirStep) {
     TempDir d;
     TipChoice t = choose_tip(d.root);  // no counter file
     EXPECT_EQ(t.error.number, 53);
-    EXPECT_EQ(t.location, kTipsCounterLocation);
+    EXPECT_EQ(t.error.location, kTipsCounterLocation);
     EXPECT_EQ(t.number, 1);
 
     d.write("tipcnt.txt", "99999999999\r\n");
     d.write("tips.txt", kFiveTips);
     t = choose_tip(d.root);
     EXPECT_EQ(t.error.number, 6);
-    EXPECT_EQ(t.location, kTipsCounterLocation);
+    EXPECT_EQ(t.error.location, kTipsCounterLocation);
     EXPECT_EQ(t.number, 1);
 
     d.write("tipcnt.txt", "4\r\n");
     ::unlink(d.path("tips.txt").c_str());
     t = choose_tip(d.root);
     EXPECT_EQ(t.error.number, 53);
-    EXPECT_EQ(t.location, kTipsOpenLocation);
+    EXPECT_EQ(t.error.location, kTipsOpenLocation);
     EXPECT_EQ(t.number, 4);
 }
 
@@ -204,13 +204,13 @@ TEST(Tips, FifoOrDeviceInTheFilesPlaceIsRefusedAtOnce) {
     ASSERT_EQ(::mkfifo(d.path("tips.txt").c_str(), 0600), 0);
     TipChoice t = choose_tip(d.root);
     EXPECT_EQ(t.error.number, 75);
-    EXPECT_EQ(t.location, kTipsOpenLocation);
+    EXPECT_EQ(t.error.location, kTipsOpenLocation);
 
     ::unlink(d.path("tipcnt.txt").c_str());
     ASSERT_EQ(::mkfifo(d.path("tipcnt.txt").c_str(), 0600), 0);
     t = choose_tip(d.root);
     EXPECT_EQ(t.error.number, 75);
-    EXPECT_EQ(t.location, kTipsCounterLocation);
+    EXPECT_EQ(t.error.location, kTipsCounterLocation);
 
     ByteFile zero;
     EXPECT_EQ(zero.open("/dev/zero").number, 75);

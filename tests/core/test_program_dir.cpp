@@ -54,8 +54,7 @@ struct Installed {
         write(data + "/tips.txt", "a tip\r\n");
     }
     WhereIsRummix start(const std::string& home_entry) {
-        AppState s;
-        return Where_Is_Rummix(s, bin, env_of({"PATH=/bin", home_entry}));
+        return Where_Is_Rummix(bin, env_of({"PATH=/bin", home_entry}));
     }
     WhereIsRummix start() { return start("HOME=" + home); }
 };

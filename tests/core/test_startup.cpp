@@ -37,21 +37,18 @@ TEST(Startup, SystemTempFromEnvironment) {
 TEST(Startup, WhereIsRummixFindsConfigurationInAnyLetterCase) {
     TempDir d;
     std::ofstream(d.root + "/Rummix.Ini") << "title\r\n";
-    AppState s;
-    auto found = Where_Is_Rummix(s, d.root, env_of({"PATH=/bin"}));
+    auto found = Where_Is_Rummix(d.root, env_of({"PATH=/bin"}));
     EXPECT_EQ(found.found_dir, d.root);
     EXPECT_EQ(found.system_temp_dir, d.root);  // no TEMP entry: the run directory
     EXPECT_TRUE(found.message.empty());
-    EXPECT_EQ(s.location_text, " while calling Function Where_Is_Rummix()");
 
-    found = Where_Is_Rummix(s, d.root, env_of({"TEMP=/var/tmp"}));
+    found = Where_Is_Rummix(d.root, env_of({"TEMP=/var/tmp"}));
     EXPECT_EQ(found.system_temp_dir, "/var/tmp");
 }
 
 TEST(Startup, WhereIsRummixWithoutConfiguration) {
     TempDir d;
-    AppState s;
-    auto found = Where_Is_Rummix(s, d.root, env_of({}));
+    auto found = Where_Is_Rummix(d.root, env_of({}));
     EXPECT_EQ(found.found_dir, "");
     EXPECT_EQ(found.system_temp_dir, d.root);
     EXPECT_EQ(found.message, "Oops ! No RUMMIX.INI file in directory:   " + d.root +
@@ -154,7 +151,6 @@ TEST(Startup, ErrorMessage) {
     AppState s;
     s.program_dir = "/OPT/R";
     s.run_dir = "/opt/r";
-    s.location_text = "Load Rummix Main Form";
     EXPECT_EQ(startup_error_message(Error::of(53), s),
               "Error #  53\r\nFile not found\r\nLoad Rummix Main Form\r\non line#      ");
     EXPECT_EQ(startup_error_message(Error::of(53), s, "200"),
@@ -178,7 +174,6 @@ TEST(Startup, ResetKeepsWhatHasNoStartValue) {
     s.source_path = "/data/a.txt";
     s.csv_mode = true;
     s.current_bank = 3;
-    s.location_text = "elsewhere";
     s.search_to_end = true;
     s.endings.question = false;
     s.printer_font = "Arial";
@@ -199,7 +194,6 @@ TEST(Startup, ResetKeepsWhatHasNoStartValue) {
     EXPECT_EQ(s.settings.status_interval, 50);
     EXPECT_TRUE(s.settings.engines[Dogpile]);
     EXPECT_EQ(s.current_bank, 1);
-    EXPECT_EQ(s.location_text, "Load Rummix Main Form");
     EXPECT_FALSE(s.search_to_end);
     EXPECT_TRUE(s.endings.question);
     EXPECT_EQ(s.printer_font, "Courier New");

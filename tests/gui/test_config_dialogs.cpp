@@ -72,7 +72,7 @@ void ConfigDialogsTest::tempdirEnablingAndCancel() {
         QTest::keyClicks(box, "D:\\SCRATCH");
         child<QPushButton>(d, "Command2")->click();
     });
-    define_temp_directory(nullptr, p.state, desk);
+    QVERIFY(!define_temp_directory(nullptr, p.state, desk));  // cancelled: nothing backed up
     QCOMPARE(desk.modal_titles, QStringList{"Define Temp Directory"});
     // The typed text stays the temp directory for the run; nothing is written.
     QCOMPARE(p.state.settings.temp_dir, std::string("D:\\SCRATCH"));
@@ -97,13 +97,12 @@ void ConfigDialogsTest::tempdirOkAppendsEachChoice() {
             child<QPushButton>(d, "Command1")->click();
             QVERIFY(!d->isVisible());
         });
-        define_temp_directory(nullptr, p.state, desk);
+        QVERIFY(define_temp_directory(nullptr, p.state, desk));  // a later failure names the backup
     }
     QVERIFY(desk.messages.empty());
     QCOMPARE(read_file(p.path("RUMMIX.INI")),
              QByteArray("T\r\nSET TEMP = C:\\ONE\r\n\r\nSET TEMP = C:\\TWO\r\n\r\n"));
     QCOMPARE(read_file(p.path("rummix.bak")), QByteArray("T\r\nSET TEMP = C:\\ONE\r\n\r\n"));
-    QCOMPARE(p.state.location_text, std::string("Function Bak_ini() in Rummix's Main "));
 }
 
 void ConfigDialogsTest::tempdirOkWithoutConfigurationFile() {

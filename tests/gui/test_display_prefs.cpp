@@ -57,35 +57,28 @@ void TestDisplayPrefs::screenPercentDialog_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("percent");
-    QTest::addColumn<QString>("location");
     QTest::newRow("empty") << ""
-                           << "OK" << 50 << "Inter_Active Ok Click";
+                           << "OK" << 50;
     QTest::newRow("30") << "30"
-                        << "OK" << 50 << "Inter_Active Ok Click";
+                        << "OK" << 50;
     QTest::newRow("80 by Enter") << "80"
-                                 << "Enter" << 80 << " Inter_active Users_value";
+                                 << "Enter" << 80;
     QTest::newRow("120") << "120"
-                         << "OK" << 99 << "Inter_Active Ok Click";
+                         << "OK" << 99;
     QTest::newRow("letters") << "big"
-                             << "OK" << 50 << "Inter_Active Ok Click";
+                             << "OK" << 50;
 }
 
 void TestDisplayPrefs::screenPercentDialog() {
     QFETCH(QString, typed);
     QFETCH(QString, button);
     QFETCH(int, percent);
-    QFETCH(QString, location);
     AppFixture f;
     QVERIFY(f.start());
-    QString location_on_close;
-    f.desktop.modal_handlers.push_back([&](QDialog* d) {
-        answer(typed, button)(d);
-        location_on_close = QString::fromStdString(f.state().location_text);
-    });
+    f.desktop.modal_handlers.push_back(answer(typed, button));
     f.form().action(name::mnuScreenPercent)->trigger();
     QCOMPARE(f.desktop.messages.size(), size_t(0));
     QCOMPARE(f.state().settings.screen_percent, percent);
-    QCOMPARE(location_on_close, location);
 
     const QSize screen = f.form().screen()->geometry().size();
     const WindowSize w = percent_window_size(percent, twips(screen.width()), twips(screen.height()));
@@ -95,16 +88,24 @@ void TestDisplayPrefs::screenPercentDialog() {
     QCOMPARE(f.form().line_edit(name::HeaderBar)->size(), QSize(px(w.width - 330 - 255), px(400)));
 }
 
+// Reported under the button's location, or the box's for the Enter key.
 void TestDisplayPrefs::tooLargeNumberIsReportedAndDialogStaysOpen() {
-    AppFixture f;
-    QVERIFY(f.start());
-    const QSize before = f.form().size();
-    f.desktop.modal_handlers.push_back(answer(QStringLiteral("40000"), QStringLiteral("OK"), true));
-    f.form().action(name::mnuScreenPercent)->trigger();
-    QCOMPARE(f.desktop.messages.size(), size_t(1));
-    QCOMPARE(f.desktop.messages[0].prompt, QStringLiteral("Error #  6\r\nOverflow\r\nInter_Active Ok Click"));
-    QCOMPARE(f.state().settings.screen_percent, 0);  // then cancelled
-    QCOMPARE(f.form().size(), before);
+    const struct {
+        const char* button;
+        const char* location;
+    } cases[] = {{"OK", "Inter_Active Ok Click"}, {"Enter", " Inter_active Users_value"}};
+    for (const auto& c : cases) {
+        AppFixture f;
+        QVERIFY(f.start());
+        const QSize before = f.form().size();
+        f.desktop.modal_handlers.push_back(answer(QStringLiteral("40000"), QLatin1String(c.button), true));
+        f.form().action(name::mnuScreenPercent)->trigger();
+        QCOMPARE(f.desktop.messages.size(), size_t(1));
+        QCOMPARE(f.desktop.messages[0].prompt,
+                 QStringLiteral("Error #  6\r\nOverflow\r\n") + QLatin1String(c.location));
+        QCOMPARE(f.state().settings.screen_percent, 0);  // then cancelled
+        QCOMPARE(f.form().size(), before);
+    }
 }
 
 void TestDisplayPrefs::cancelPutsMaximisedWindowBackToNormal() {
@@ -132,8 +133,6 @@ void TestDisplayPrefs::resizeKeepsResultsWindowFitted() {
     f.form().resize(px(9000), 334);  // 5010 twips
     QTRY_COMPARE(pad->size(), QSize(px(9000 - 330), px(5010 - 4400)));
     QCOMPARE(f.form().line_edit(name::HeaderBar)->width(), px(9000 - 330 - 255));
-    QCOMPARE(QString::fromStdString(f.state().location_text),
-             QStringLiteral("Drag resizing Rummix's Main Window or window restore"));
 }
 
 void TestDisplayPrefs::coloursFacesAndSizesAreNotWritten() {
@@ -175,7 +174,6 @@ void TestDisplayPrefs::coloursFacesAndSizesAreNotWritten() {
     f.form().action(name::mnuFontSize85)->trigger();
     QCOMPARE(f.form().pad_text()->font().pointSizeF(), 8.5);
     QCOMPARE(f.form().line_edit(name::HeaderBar)->font().pointSizeF(), 8.5);
-    QCOMPARE(QString::fromStdString(f.state().location_text), QStringLiteral("Set Format Font8.5"));
     f.form().action(name::mnuFontSize16)->trigger();
     QCOMPARE(f.form().pad_text()->font().pointSizeF(), 16.0);
 

@@ -211,7 +211,6 @@ void TestFileFeatures::fileButtonClick() {
     QCOMPARE(f.text(name::HeaderBar), QStringLiteral("NAME PHONE"));
     QCOMPARE(QApplication::focusWidget() == f.box(name::find_text) || !f.form().isActiveWindow(), true);
     QVERIFY(f.prompts().isEmpty());
-    QCOMPARE(f.state().location_text, std::string("File01 Button_Click "));
 
     // "NO HEADER" is never shown.
     f.form().file_button(2)->click();

@@ -89,6 +89,8 @@ class TestFileRules : public QObject {
 private slots:
     void sendNeverWritesThroughAPlantedLink_data();
     void sendNeverWritesThroughAPlantedLink();
+    void sendFailureAfterTheTempDirDialog_data();
+    void sendFailureAfterTheTempDirDialog();
     void lastResultsCanBeSearchedAgain();
     void copyToKeepsTheTargetsPermissionOwnerAndLinks();
 };
@@ -147,6 +149,50 @@ void TestFileRules::sendNeverWritesThroughAPlantedLink() {
 
 // File > File > "Source  File = Last Search Results File ", then GO: the run
 // reads the last results and replaces them with its own.
+void TestFileRules::sendFailureAfterTheTempDirDialog_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("location");
+    const QString word = QString::fromLatin1(name::msword_SendPadText);
+    const QString excel = QString::fromLatin1(name::callMSExcelText);
+    const QString backup = QStringLiteral("Function Bak_ini() in Rummix's Main ");
+    QTest::newRow("word, OK") << word << QStringLiteral("temp.txt") << true << backup;
+    QTest::newRow("word, cancelled") << word << QStringLiteral("temp.txt") << false
+                                     << QStringLiteral("Ms Word_Send Search Text from Rummix ");
+    QTest::newRow("excel, OK") << excel << QStringLiteral("temp.csv") << true << backup;
+    QTest::newRow("excel, cancelled") << excel << QStringLiteral("temp.csv") << false
+                                      << QStringLiteral("Send last search results window to Excel");
+}
+
+// With no temp directory the entry opens the temp directory dialog, whose OK
+// backs up the configuration: a file that then cannot be written is reported
+// under the backup's location. A cancelled dialog (the directory typed stays
+// in force) leaves the entry's own.
+void TestFileRules::sendFailureAfterTheTempDirDialog() {
+    QFETCH(QString, item);
+    QFETCH(QString, name);
+    QFETCH(bool, ok);
+    QFETCH(QString, location);
+    Fixture f;
+    QVERIFY(QDir(f.temp).removeRecursively());
+    const QString chosen = f.file("chosen");
+    QVERIFY(QDir().mkpath(chosen + QLatin1Char('/') + name));  // a directory where the file goes
+    f.form().pad_text()->setPlainText(QStringLiteral("found line"));
+    const bool word = name == QStringLiteral("temp.txt");
+    if (word) f.confirm();
+    f.desktop.modal_handlers.push_back([&](QDialog* d) {
+        QCOMPARE(d->objectName(), QStringLiteral("tempdir"));
+        child<QLineEdit>(d, "dirbox")->setText(chosen);
+        child<QPushButton>(d, ok ? "Command1" : "Command2")->click();
+    });
+    if (word) f.confirm();
+    f.form().action(item.toLatin1().constData())->trigger();
+    QCOMPARE(f.prompts(), QStringList{QStringLiteral("Error #  75\r\n") + chosen + QLatin1Char('/') + name +
+                                      QStringLiteral(": Path  -File access error-\r\n") + location});
+    QVERIFY(f.desktop.launches.empty());
+}
+
 void TestFileRules::lastResultsCanBeSearchedAgain() {
     Fixture f;
     f.state().source_path = f.file("phones.txt").toStdString();

@@ -98,7 +98,6 @@ void TestHelp::menuTopicShowsItsBlock() {
     f.form().action(name::Help_Source_File)->trigger();
     QCOMPARE(f.desktop.modal_titles, QStringList{QStringLiteral("Rummix's Help Window")});
     QCOMPARE(shown, QStringLiteral("*** Source File\nchoose a file\nnaïve café\n"));
-    QCOMPARE(QString::fromStdString(f.app->state().location_text), QStringLiteral("RUMMHELP Load Form "));
 
     // The Print entry and the PRINT dialog's topic each find their own block.
     f.desktop.modal_handlers.push_back(
@@ -191,7 +190,12 @@ void TestHelp::startUpShowsTipsWhileNextTipIsPressed() {
     QCOMPARE(f.read("TipCnt.txt"), QByteArray("2\r\n"));
     QVERIFY(f.desktop.messages.empty());
     QVERIFY(f.form().isVisible());
-    QCOMPARE(QString::fromStdString(f.app->state().location_text), QStringLiteral("Load Rummix Main Form"));
+    // A later failure of the main window is reported under its own location,
+    // not that of the tips dialog.
+    f.desktop.cmdline = f.path("gone.txt");
+    f.form().action(name::mnuCommandLine)->trigger();
+    QCOMPARE(f.prompts(),
+             QStringList{QStringLiteral("Error #  53\r\nFile not found\r\nLoad Rummix Main Form")});
 }
 
 void TestHelp::tipsOffInTheConfigurationShowNone() {

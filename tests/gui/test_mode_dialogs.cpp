@@ -334,7 +334,6 @@ void ModeDialogsTest::save_settings_append_exact_lines() {
     // The backup is taken before each append.
     QCOMPARE(read_file(dir.filePath(QStringLiteral("rummix.bak"))), before_last);
     QVERIFY(d.messages.empty());
-    QCOMPARE(s.location_text, std::string("Function Bak_ini() in Rummix's Main "));
 }
 
 void ModeDialogsTest::save_setting_failures() {

@@ -204,7 +204,6 @@ void TestPrint::printerDialogCancelChangesNothing() {
     });
     QCOMPARE(f.desktop.printer_dialogs, 1);
     QVERIFY(f.prompts().isEmpty());
-    QCOMPARE(f.state().location_text, std::string("Printer Setup in Rummix Main Form"));
 }
 
 void TestPrint::unwritableSpoolFileStopsTheJob() {

@@ -67,8 +67,6 @@ void TestResultsWindow::findStepsWrapsAndRestarts() {
     QCOMPARE(w.selection_start(), 0);
     QCOMPARE(w.selected(), QStringLiteral("Apple"));
     QVERIFY(w.pad->hasFocus());
-    QCOMPARE(QString::fromStdString(w.state().location_text),
-             QStringLiteral("in function FindTextInPadText() "));
 
     const int expected[] = {13, 25, 0};  // F3: lower case, capitals, and the wrap to the first
     for (int at : expected) {

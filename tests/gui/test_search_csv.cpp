@@ -111,7 +111,6 @@ void TestSearchCsv::hard_error() {
     QCOMPARE(b.desktop.ended, program_ended);
     QCOMPARE(read_file(b.rmx()), rmx);
     QCOMPARE(b.form.go->text(), QStringLiteral("GO"));
-    QCOMPARE(QString::fromStdString(b.state.location_text), QStringLiteral(" Function CVS_MakeTextString "));
 }
 
 QTEST_MAIN(TestSearchCsv)

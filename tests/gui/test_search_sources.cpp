@@ -1,5 +1,6 @@
 // Sources the window must handle with care: the work or results file named
-// as the SOURCE, and a FIFO whose writer is slow or silent.
+// as the SOURCE, a FIFO whose writer is slow or silent or that no thread can
+// be started to read.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/base/worker.h"
 #include "fake_desktop.h"
 #include "gui/search/search_controller.h"
 #include "search_bench.h"
@@ -24,6 +26,12 @@ namespace {
 
 using Bench = test::SearchBench;
 
+// While it lives, no thread can be started for the program's work.
+struct NoThreads {
+    NoThreads() { Worker::refuse_threads(true); }
+    ~NoThreads() { Worker::refuse_threads(false); }
+};
+
 }  // namespace
 
 class TestSearchSources : public QObject {
@@ -32,6 +40,7 @@ private slots:
     void source_is_an_output_file_data();
     void source_is_an_output_file();
     void fifo_keeps_the_window_alive();
+    void no_thread_to_read_a_fifo();
     void compressed_source();
 };
 
@@ -106,6 +115,29 @@ void TestSearchSources::fifo_keeps_the_window_alive() {
     QCOMPARE(b.form.go->text(), QStringLiteral("GO"));
     QCOMPARE(read_file(b.path(QStringLiteral("temp.rmx"))), QByteArray("an error here\r\n"));
     QVERIFY(b.desktop.messages.empty());
+}
+
+// A FIFO is read by a thread of its own. When none can be started the run
+// ends with the common message under the run's location, not with the
+// full-window message; temp.rmx keeps what it had.
+void TestSearchSources::no_thread_to_read_a_fifo() {
+    Bench b;
+    const QString fifo = b.path(QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    write_file(b.path(QStringLiteral("temp.rmx")), "OLD\r\n");
+    b.state.source_path = fifo.toStdString();
+    b.form.find->setText(QStringLiteral("cat"));
+    QSignalSpy ended(b.search, &SearchController::run_ended);
+    {
+        NoThreads none;
+        b.form.go->click();
+        QVERIFY(!ended.isEmpty() || ended.wait(5000));
+    }
+    QCOMPARE(b.desktop.messages.size(), 1u);
+    QCOMPARE(b.desktop.messages[0].prompt,
+             QStringLiteral("Error #  7\r\nA thread could not be started\r\nOpen_File_ForSearch"));
+    QCOMPARE(read_file(b.path(QStringLiteral("temp.rmx"))), QByteArray("OLD\r\n"));
+    QCOMPARE(b.form.go->text(), QStringLiteral("GO"));
 }
 
 // A gzipped source: its text is searched and the status box says how it

@@ -54,8 +54,4 @@ std::optional<std::string> pick_face(const std::vector<std::string>& installed, 
     return std::nullopt;
 }
 
-std::string font_size_location(const FontSizeItem& item) {
-    return std::string("Set Format Font") + item.text;
-}
-
 }  // namespace rummix

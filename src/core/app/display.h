@@ -76,10 +76,8 @@ struct FontSizeItem {
 inline constexpr FontSizeItem kFontSizeItems[7] = {{"5", 5},   {"6", 6},   {"8.5", 8.5}, {"10", 10},
                                                    {"12", 12}, {"14", 14}, {"16", 16}};
 
-// "Set Format Font" + the size as the item writes it.
-std::string font_size_location(const FontSizeItem& item);
-
-inline constexpr const char* kResizeLocation = "Drag resizing Rummix's Main Window or window restore";
+// Where a failure of the screen percent dialog is reported: its OK button,
+// and the Enter key in its box.
 inline constexpr const char* kInterActiveOkLocation = "Inter_Active Ok Click";
 inline constexpr const char* kInterActiveKeyLocation = " Inter_active Users_value";
 

@@ -28,8 +28,7 @@ std::string missing_config_message(const std::string& run_dir) {
            "rummix.ini should be in the directory with the program's EXE.";
 }
 
-WhereIsRummix Where_Is_Rummix(AppState& state, const std::string& run_dir, const EnvironmentEntry& entry) {
-    state.location_text = kWhereIsRummixLocation;
+WhereIsRummix Where_Is_Rummix(const std::string& run_dir, const EnvironmentEntry& entry) {
     WhereIsRummix out;
     out.system_temp_dir = system_temp_from_environment(entry);
 
@@ -151,7 +150,7 @@ std::string startup_error_message(const Error& e, const AppState& state, const s
     if (e.number == err::PathNotFound)
         return "Path to INI file does not match environment parameter " + state.program_dir + "." + crlf +
                "or possibly a bad INI file. " + crlf + "calling path was: " + state.run_dir + crlf;
-    return common_error_message(e, state.location_text) + crlf + "on line#      " + stage;
+    return common_error_message(e, kLoadLocation) + crlf + "on line#      " + stage;
 }
 
 std::string command_line_file_message(const Error& e, const AppState& state, const std::string& path) {
@@ -165,7 +164,6 @@ void reset_to_start_values(AppState& state) {
     for (int i = 0; i < kFileButtons; ++i) fresh.buttons[i].header = state.settings.buttons[i].header;
     state.settings = fresh;
 
-    state.location_text = kLoadLocation;
     state.last_find_kind = 1;
     state.search_running = false;
     state.search_to_end = false;

@@ -18,8 +18,10 @@
 namespace rummix {
 
 inline constexpr const char* kMainCaption = "RUMMIX32 Rev 3.19 ";
+// The location text of the start-up: its failures, and those of the
+// "File  - Command  Line" item that repeats its command-line step, are
+// reported under it.
 inline constexpr const char* kLoadLocation = "Load Rummix Main Form";
-inline constexpr const char* kWhereIsRummixLocation = " while calling Function Where_Is_Rummix()";
 
 // The system temp directory named by the environment: the first entry that,
 // upper-cased, contains "TEMP=" and not "FULTEMP"; its text after the first
@@ -38,9 +40,9 @@ struct WhereIsRummix {
 // Scans the environment and chooses the program directory: run_dir when it
 // holds a writable rummix.ini (any letter case); otherwise the per-user
 // directory that the environment names, made and seeded from the installed
-// data directory beside run_dir (program_dir.h). Sets the location text, as
-// every routine that reports its own name does.
-WhereIsRummix Where_Is_Rummix(AppState& state, const std::string& run_dir, const EnvironmentEntry& entry);
+// data directory beside run_dir (program_dir.h). It reports no failure: what
+// cannot be read or made counts as absent.
+WhereIsRummix Where_Is_Rummix(const std::string& run_dir, const EnvironmentEntry& entry);
 
 // The "Oops !" message for a run directory without the configuration file.
 std::string missing_config_message(const std::string& run_dir);
@@ -95,8 +97,8 @@ struct PercentGeometry {
 std::optional<PercentGeometry> percent_geometry(int screen_percent, int screen_width, int screen_height,
                                                 int screen_left, int screen_top);
 
-// The message the start-up shows for a failing step. stage is the text after
-// "on line#      " (empty before the tips are shown).
+// The message the start-up shows for a failing step, under kLoadLocation.
+// stage is the text after "on line#      " (empty before the tips are shown).
 std::string startup_error_message(const Error& e, const AppState& state, const std::string& stage = {});
 
 // The message for a command-line file that cannot be found or read: the

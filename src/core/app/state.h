@@ -19,7 +19,6 @@ using search::SentenceEndings;
 struct AppState {
     Settings settings;
 
-    std::string location_text = "Load Rummix Main Form";
     std::string program_dir;  // as found; empty when no configuration file was found
     std::string run_dir;      // the directory the program runs from, as found
     std::string config_file;  // program_dir + "\RUMMIX.INI"

@@ -9,6 +9,7 @@ Error Error::of(int number) { return Error{number, error_description(number)}; }
 Error Error::of(int number, Cause cause) {
     Error e = of(number);
     e.cause = cause;
+    if (cause == Cause::NoThread) e.description = "A thread could not be started";
     return e;
 }
 

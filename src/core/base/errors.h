@@ -49,6 +49,8 @@ struct Error {
 
     explicit operator bool() const { return number != 0; }
     static Error of(int number);  // with the standard description
+    // With the standard description, or one that says what happened where
+    // the number would mislead: "A thread could not be started" for NoThread.
     static Error of(int number, Cause cause);
 };
 

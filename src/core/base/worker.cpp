@@ -1,8 +1,15 @@
 #include "core/base/worker.h"
 
+#include <atomic>
 #include <system_error>
 
 namespace rummix {
+
+namespace {
+std::atomic<bool> threads_refused{false};
+}  // namespace
+
+void Worker::refuse_threads(bool refused) { threads_refused = refused; }
 
 Worker::~Worker() {
     if (!thread_.joinable()) return;
@@ -17,6 +24,7 @@ Worker::~Worker() {
 
 bool Worker::post(std::function<void()> task) {
     if (!thread_.joinable()) {
+        if (threads_refused) return false;
         try {
             thread_ = std::thread([this] { loop(); });
         } catch (const std::system_error&) {

@@ -28,6 +28,11 @@ public:
     // The same, waiting no longer than until; true when they have all run.
     bool wait_until(std::chrono::steady_clock::time_point until);
 
+    // For tests of a host that has no thread to give: while refused, no
+    // worker that has not started its thread yet can start one (post returns
+    // false). Process-wide.
+    static void refuse_threads(bool refused);
+
 private:
     void loop();
     bool idle() const { return tasks_.empty() && !busy_; }

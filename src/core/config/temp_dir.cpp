@@ -26,7 +26,6 @@ std::string temp_dir_guidance() {
 StoreResult store_temp_dir(const std::string& program_dir, const std::string& temp_dir) {
     StoreResult r;
     Error backup = Bak_ini(program_dir);
-    r.location_text = kBakIniLocation;
     if (backup) r.messages.push_back(bak_ini_message(backup));
     Error append = append_config(program_dir, {set_temp_line(temp_dir)});
     if (append) {

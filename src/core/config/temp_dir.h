@@ -16,12 +16,11 @@ std::string temp_dir_guidance();
 // the SET TEMP line for temp_dir to it. The directory is not probed. A failed
 // backup is reported and the append goes on; a failed append is reported and
 // stored is false (the dialog stays open). messages are the message box texts
-// to show, in order; location_text is the location text the store leaves
-// behind (the backup's, as always).
+// to show, in order. The backup runs whatever happens, so a caller that goes
+// on to fail reports under the backup's location (kBakIniLocation).
 struct StoreResult {
     std::vector<std::string> messages;
     bool stored = false;
-    std::string location_text;
 };
 StoreResult store_temp_dir(const std::string& program_dir, const std::string& temp_dir);
 

@@ -18,8 +18,9 @@ namespace rummix::config {
 // The configuration file of a program directory: program_dir + "\RUMMIX.INI".
 std::string config_path(const std::string& program_dir);
 
-// The location text Bak_ini leaves behind, and the message box text its
-// callers show when it fails (the common error message under that location).
+// Where Bak_ini's failures are reported, and the message box text its callers
+// show when it fails (the common error message under that location). A caller
+// whose own step fails after the backup ran reports under it too.
 inline constexpr const char* kBakIniLocation = "Function Bak_ini() in Rummix's Main ";
 std::string bak_ini_message(const Error& e);
 

@@ -101,7 +101,6 @@ Assignment assign_file_button(AppState& state, int n, const std::string& filebox
     }
     slot.help = state.prompt_text.empty() ? kNoDescription : state.prompt_text;
 
-    state.location_text = config::kBakIniLocation;  // the backup runs first and leaves its own
     a.keys = config::Update_ButtonKeys(state.program_dir, slot_number(n), fold_to_one_line(filebox_text),
                                        fold_to_one_line(state.prompt_text), state.prompt_answer,
                                        fold_to_one_line(pending_header));

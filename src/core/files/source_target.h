@@ -40,7 +40,7 @@ std::optional<std::string> source_change_rule(AppState& state, const std::string
 // The four ways of moving the results to the target file.
 enum class Transfer { CopyButton, CopyMenu, AppendButton, AppendMenu };
 
-// The location text each sets while it runs.
+// The location each names in its failure message.
 const char* transfer_location(Transfer how);
 
 // The message a failure shows: the error's description, CR LF, and (except

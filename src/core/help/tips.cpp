@@ -36,7 +36,7 @@ TipChoice choose_tip(const std::string& program_dir) {
     TipChoice choice;
     auto fail = [&choice](const Error& e, const char* location) {
         choice.error = e;
-        choice.location = location;
+        choice.error.location = location;
         return choice;
     };
 

@@ -12,14 +12,14 @@ inline constexpr const char* kTipsFileName = "tips.txt";
 inline constexpr const char* kTipCounterFileName = "tipcnt.txt";
 inline constexpr const char* kNoTipText = "xxxx";
 
-// Location texts of the tips window's steps.
+// The locations of the tips window's steps, under which their failures are
+// reported.
 inline constexpr const char* kTipsCounterLocation = " in Tips of the Day/(10)";
 inline constexpr const char* kTipsOpenLocation = "Tips of the Day/(11)";
 inline constexpr const char* kTipsReadLocation = "Tips of the Day/(12)";
 inline constexpr const char* kNextTipLocation = "next_tip_Click in Tips of the Day";
 inline constexpr const char* kDoneTipLocation = "Done with Tip of the Day";
 inline constexpr const char* kCheckTipsLocation = "Check Show Tips";
-inline constexpr const char* kShowTipsLocation = "in module Show Tips of the Day";
 inline constexpr const char* kEnableTipsLocation = "OptionShowTips_Click";
 
 std::string tips_file_path(const std::string& program_dir);
@@ -35,10 +35,9 @@ struct TipChoice {
     bool found = false;
     std::string text;
     // A failure ends the choice: the file that could not be opened or read,
-    // or a counter beyond the 16-bit range (6, "Overflow"), with the location
-    // text of the step it happened in.
+    // or a counter beyond the 16-bit range (6, "Overflow"); its location is
+    // that of the step it happened in.
     Error error;
-    std::string location;
 };
 
 // Reads the counter file (empty: tip 1; otherwise the number its first line

@@ -105,8 +105,7 @@ struct SearchRun::Impl {
     void released(Budget& budget) {
         if (!releaser.wait_until(budget.one ? std::chrono::steady_clock::now() : budget.deadline)) return;
         if (damage) {
-            core.error = damage;
-            core.state = State::Failed;
+            core.fail(damage);  // under the location of the routine at hand, as every failure
         } else {
             core.state = State::Finished;
         }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLineEdit>
 
+#include "core/app/startup.h"
 #include "core/base/paths.h"
 #include "core/base/text.h"
 #include "gui/app/form1.h"
@@ -95,10 +96,12 @@ void Application::take_command_line_file() {
         return;
     }
     box->setText(QString::fromStdString(source));
+    // A file that cannot be found is reported in the common form under the
+    // main window's location, the start-up's.
     Error e;
     const std::string date = file_date_text(source, e);
     if (e) {
-        desktop_.message_box(QString::fromStdString(common_error_message(e, state_.location_text)));
+        desktop_.message_box(QString::fromStdString(common_error_message(e, kLoadLocation)));
         return;
     }
     form_->line_edit("file_Date_box")->setText(QString::fromStdString(date));

@@ -73,7 +73,6 @@ void DisplayPreferences::set_face(int item) {
 }
 
 void DisplayPreferences::set_size(int item) {
-    state_.location_text = font_size_location(kFontSizeItems[item]);
     for (QWidget* w :
          {static_cast<QWidget*>(form_.pad_text()), static_cast<QWidget*>(form_.line_edit(name::HeaderBar))}) {
         QFont f = w->font();
@@ -92,7 +91,6 @@ bool DisplayPreferences::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show) {
         shown_ = true;
     } else if (event->type() == QEvent::Resize && shown_) {
-        state_.location_text = kResizeLocation;
         if (const auto f = resize_rule(twips(form_.width()), twips(form_.height())))
             fit(f->pad_width, f->pad_height, f->header_width, f->header_height);
     }

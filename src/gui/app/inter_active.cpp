@@ -51,11 +51,9 @@ InterActive::InterActive(AppState& state, Desktop& desktop, QWidget* parent)
 }
 
 void InterActive::take_answer(const char* location) {
-    state_.location_text = location;
     const ScreenPercentAnswer answer = screen_percent_from_text(value_->text().toStdString());
     if (answer.error) {
-        desktop_.message_box(
-            QString::fromStdString(common_error_message(answer.error, state_.location_text)));
+        desktop_.message_box(QString::fromStdString(common_error_message(answer.error, location)));
         desktop_.set_busy_pointer(false);
         return;
     }

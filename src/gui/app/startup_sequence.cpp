@@ -86,16 +86,15 @@ bool run_startup(Form1& form, AppState& state, Desktop& desktop) {
 
     // Program directory, configuration file and system temp directory.
     const std::string run_dir = desktop.program_directory().toStdString();
-    const WhereIsRummix found = Where_Is_Rummix(
-        state, run_dir, [&desktop](int n) { return desktop.environment_entry(n).toStdString(); });
+    const WhereIsRummix found =
+        Where_Is_Rummix(run_dir, [&desktop](int n) { return desktop.environment_entry(n).toStdString(); });
     if (!found.message.empty()) desktop.message_box(q(found.message));
     state.run_dir = run_dir;
     state.program_dir = program_directory_from(found.found_dir);
     state.system_temp_dir = trim(found.system_temp_dir);
     state.config_file = join_path(state.program_dir, "RUMMIX.INI");
 
-    // The configuration is read under the start-up's own location text.
-    state.location_text = kLoadLocation;
+    // The configuration is read under the start-up's own location (report()).
     if (!File_Exists(state.config_file)) {
         insert_at_caret(pad, missing_config_note(state.config_file));
     } else {
@@ -189,7 +188,6 @@ bool run_startup(Form1& form, AppState& state, Desktop& desktop) {
     // Tips of the day, as long as the configuration wants them and the user
     // asks for the next one.
     show_tips_at_startup(&form, state, desktop);
-    state.location_text = kLoadLocation;
     return true;
 }
 

@@ -79,14 +79,15 @@ void TempDirDialog::make_dir_clicked() {
 
 void TempDirDialog::ok_clicked() {
     config::StoreResult r = config::store_temp_dir(state_.program_dir, state_.settings.temp_dir);
-    state_.location_text = r.location_text;
+    backed_up_ = true;
     for (const std::string& m : r.messages) desktop_.message_box(QString::fromStdString(m));
     if (r.stored) accept();
 }
 
-void define_temp_directory(QWidget* parent, AppState& state, Desktop& desktop) {
+bool define_temp_directory(QWidget* parent, AppState& state, Desktop& desktop) {
     TempDirDialog dialog(state, desktop, parent);
     desktop.show_modal(&dialog);
+    return dialog.backed_up();
 }
 
 }  // namespace rummix

@@ -21,6 +21,8 @@ class TempDirDialog : public QDialog {
     Q_OBJECT
 public:
     TempDirDialog(AppState& state, Desktop& desktop, QWidget* parent = nullptr);
+    // Whether "OK" was pressed, so that the configuration was backed up.
+    bool backed_up() const { return backed_up_; }
 
 private:
     void dir_changed(const QString& text);
@@ -31,10 +33,13 @@ private:
     Desktop& desktop_;
     QLineEdit* dirbox_ = nullptr;
     QPushButton* ok_ = nullptr;
+    bool backed_up_ = false;
 };
 
 // The "Define Temp File Directory" menu item (and whoever finds no temp
-// directory): shows the dialog modally over parent.
-void define_temp_directory(QWidget* parent, AppState& state, Desktop& desktop);
+// directory): shows the dialog modally over parent. True when its "OK" backed
+// up the configuration: a caller whose next step fails reports that failure
+// under the backup's location (config::kBakIniLocation), not its own.
+bool define_temp_directory(QWidget* parent, AppState& state, Desktop& desktop);
 
 }  // namespace rummix

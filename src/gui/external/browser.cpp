@@ -23,16 +23,16 @@ namespace {
 void show(Desktop& desktop, const std::string& text) { desktop.message_box(QString::fromStdString(text)); }
 
 // A fixed page from the "Rummix" menu: a browser that cannot be started is
-// reported with the error's text followed by the location text.
+// reported with the error's text followed by the entry's location.
 void open_menu_page(AppState& state, Desktop& desktop, WebPage page) {
-    state.location_text = "in module Call Web Browser with HTTP:// address";
     if (!web::program_defined(state.settings.browser_path)) {
         show(desktop, kBrowserUndefinedMessage);
         return;
     }
     const std::string address = web::page_address(state.settings, page, state.program_dir);
     if (!launch_outside(desktop, state.settings.browser_path, address))
-        show(desktop, error_description(err::FileNotFound) + state.location_text);
+        show(desktop,
+             error_description(err::FileNotFound) + "in module Call Web Browser with HTTP:// address");
 }
 
 void define_browser(AppState& state, Desktop& desktop, QWidget* parent) {
@@ -59,7 +59,8 @@ void define_browser(AppState& state, Desktop& desktop, QWidget* parent) {
 
 }  // namespace
 
-void browse_address(QWidget*, AppState& state, Desktop& desktop, const std::string& address) {
+void browse_address(QWidget*, AppState& state, Desktop& desktop, const std::string& address,
+                    const std::string& location) {
     if (!web::program_defined(state.settings.browser_path)) {
         show(desktop, kBrowserUndefinedMessage);
         return;
@@ -69,7 +70,7 @@ void browse_address(QWidget*, AppState& state, Desktop& desktop, const std::stri
         return;
     }
     if (!launch_outside(desktop, state.settings.browser_path, address))
-        show(desktop, common_error_message(Error::of(err::FileNotFound), state.location_text));
+        show(desktop, common_error_message(Error::of(err::FileNotFound), location));
 }
 
 BrowseWindow::BrowseWindow(Form1& form, AppState& state, Desktop& desktop)
@@ -98,8 +99,8 @@ BrowseWindow::BrowseWindow(Form1& form, AppState& state, Desktop& desktop)
 }
 
 void BrowseWindow::browse_clicked() {
-    state_.location_text = "Call Web Browser with HTTP:// while browsing HTM files";
-    browse_address(this, state_, desktop_, text1_->text().toStdString());
+    browse_address(this, state_, desktop_, text1_->text().toStdString(),
+                   "Call Web Browser with HTTP:// while browsing HTM files");
 }
 
 void show_browse_window(Form1& form, AppState& state, Desktop& desktop, const std::string& address) {
@@ -119,9 +120,9 @@ void install_browser_actions(Form1& form, AppState& state, Desktop& desktop) {
     connect_item(form, name::BrowseSearchables,
                  [&state, &desktop] { open_menu_page(state, desktop, SearchablesPage); });
     connect_item(form, name::WelbHelpPages, [&form, &state, &desktop] {
-        state.location_text = "Web Browser Help Pages with HTTP:// address";
         browse_address(&form, state, desktop,
-                       web::page_address(state.settings, WebHelpMenuPage, state.program_dir));
+                       web::page_address(state.settings, WebHelpMenuPage, state.program_dir),
+                       "Web Browser Help Pages with HTTP:// address");
     });
 }
 

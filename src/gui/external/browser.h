@@ -21,8 +21,9 @@ inline constexpr const char* kBrowserUndefinedMessage =
 // no browser defined (a path of 4 characters or fewer) it shows the message
 // above instead, and with an empty address "You have not defined a http://
 // target for the Browser.". A browser that cannot be started is reported with
-// the common error message under the location text, which the caller sets.
-void browse_address(QWidget* parent, AppState& state, Desktop& desktop, const std::string& address);
+// the common error message under location, the caller's.
+void browse_address(QWidget* parent, AppState& state, Desktop& desktop, const std::string& address,
+                    const std::string& location);
 
 // "BROWSE  URL LOCATION": an address, "Browse" and "Quit". Quit hides it; it
 // stays loaded and keeps following the main window's Text2.

@@ -7,7 +7,6 @@ namespace rummix {
 
 void backup_config(AppState& state, Desktop& desktop) {
     const Error e = config::Bak_ini(state.program_dir);
-    state.location_text = config::kBakIniLocation;
     if (e) desktop.message_box(QString::fromStdString(config::bak_ini_message(e)));
 }
 

@@ -26,7 +26,6 @@ bool ResultLinks::eventFilter(QObject*, QEvent* event) {
 }
 
 void ResultLinks::follow_link() {
-    state_.location_text = " pad text search for Hyper Text Transfer protocall Link";
     if (!web::links_followed_for(form_.line_edit(name::FileBox_Name)->text().toStdString())) return;
 
     QPlainTextEdit* pad = form_.pad_text();

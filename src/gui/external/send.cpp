@@ -38,14 +38,22 @@ std::string results_text(Form1& form) {
     return form.pad_text()->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString();
 }
 
+// Where a failure of a send entry is reported: the entry's own location
+// until the temp directory dialog backs up the configuration, the backup's
+// from then on.
+void after_temp_dir_dialog(bool backed_up, std::string& location) {
+    if (backed_up) location = config::kBakIniLocation;
+}
+
 // The confirmation, asked again after each visit to the temp directory dialog
 // that leaves a directory named. False when the user declines or leaves the
 // directory empty (then with its message).
-bool confirm_with_temp_dir(Form1& form, AppState& state, Desktop& desktop, const std::string& prompt) {
+bool confirm_with_temp_dir(Form1& form, AppState& state, Desktop& desktop, const std::string& prompt,
+                           std::string& location) {
     for (;;) {
         if (!confirm(&form, state, desktop, prompt)) return false;
         if (temp_dir_exists(state)) return true;
-        define_temp_directory(&form, state, desktop);
+        after_temp_dir_dialog(define_temp_directory(&form, state, desktop), location);
         if (state.settings.temp_dir.empty()) {
             show(desktop, kTempStillUndefined);
             return false;
@@ -55,9 +63,9 @@ bool confirm_with_temp_dir(Form1& form, AppState& state, Desktop& desktop, const
 
 // The temp directory dialog until the temp directory exists. False when the
 // user leaves it empty (then with its message).
-bool ensure_temp_dir(Form1& form, AppState& state, Desktop& desktop) {
+bool ensure_temp_dir(Form1& form, AppState& state, Desktop& desktop, std::string& location) {
     while (!temp_dir_exists(state)) {
-        define_temp_directory(&form, state, desktop);
+        after_temp_dir_dialog(define_temp_directory(&form, state, desktop), location);
         if (state.settings.temp_dir.empty()) {
             show(desktop, kTempStillUndefined);
             return false;
@@ -68,11 +76,11 @@ bool ensure_temp_dir(Form1& form, AppState& state, Desktop& desktop) {
 
 // Whether the file at path handed to the other program was written; when it
 // was not (a link or file of another user at its name, a full disk), the
-// message names it and says why, and the action stops.
-bool written(AppState& state, Desktop& desktop, const std::string& path, const Error& e) {
+// message names it and says why under location, and the action stops.
+bool written(Desktop& desktop, const std::string& path, const Error& e, const std::string& location) {
     if (e) {
         const Error named{e.number, map_path(path) + ": " + e.description};
-        show(desktop, common_error_message(named, state.location_text));
+        show(desktop, common_error_message(named, location));
     }
     return !e;
 }
@@ -82,54 +90,53 @@ std::string in_temp_dir(const AppState& state, const char* name) {
 }
 
 void send_text_to_word(Form1& form, AppState& state, Desktop& desktop) {
-    state.location_text = "Ms Word_Send Search Text from Rummix ";
+    std::string location = "Ms Word_Send Search Text from Rummix ";
     if (state.settings.word_path.empty()) {
         show(desktop, "Please define Under Options, where WINWORD is.");
         return;
     }
     const std::string prompt =
         "Yes I want to Open MicroSoft Word" + kCrLf + "passing the search text results window" + kCrLf;
-    if (!confirm_with_temp_dir(form, state, desktop, prompt)) return;
+    if (!confirm_with_temp_dir(form, state, desktop, prompt, location)) return;
     const std::string file = in_temp_dir(state, "temp.txt");
-    if (!written(state, desktop, file, web::write_send_file(file, results_text(form)))) return;
+    if (!written(desktop, file, web::write_send_file(file, results_text(form)), location)) return;
     pause_tenths(desktop, 15);
     launch_outside(desktop, state.settings.word_path, file);
 }
 
 void send_results_file_to_word(Form1& form, AppState& state, Desktop& desktop) {
-    state.location_text = "Ms Word_Send File temp.rmx from Rummix ";
+    std::string location = "Ms Word_Send File temp.rmx from Rummix ";
     if (state.settings.word_path.empty()) {
         show(desktop, "Please define Under Options, where WINWORD is.");
         return;
     }
     const std::string prompt =
         "Yes I want to Open MicroSoft Word" + kCrLf + "With the File temp.rmx from the last Search." + kCrLf;
-    if (!confirm_with_temp_dir(form, state, desktop, prompt)) return;
+    if (!confirm_with_temp_dir(form, state, desktop, prompt, location)) return;
     launch_outside(desktop, state.settings.word_path, in_temp_dir(state, "temp.rmx"));
 }
 
 void send_text_to_excel(Form1& form, AppState& state, Desktop& desktop) {
-    state.location_text = "Send last search results window to Excel";
+    std::string location = "Send last search results window to Excel";
     if (state.settings.excel_path.empty()) {
         show(desktop, "Please define Under Options, where EXCEL is.");
         return;
     }
     const std::string beside_program = join_path(state.program_dir, "temp.csv");
-    if (!written(state, desktop, beside_program, web::write_send_file(beside_program, results_text(form))))
+    if (!written(desktop, beside_program, web::write_send_file(beside_program, results_text(form)), location))
         return;
     pause_tenths(desktop, 15);
-    if (!ensure_temp_dir(form, state, desktop)) return;
+    if (!ensure_temp_dir(form, state, desktop, location)) return;
     // Copied only between two directories: the same directory under another
     // spelling would be a copy of the file onto itself.
     const std::string temp_csv = join_path(state.effective_temp_dir(), "temp.csv");
     if (!web::same_directory(state.effective_temp_dir(), state.program_dir) &&
-        !written(state, desktop, temp_csv, web::copy_send_file(beside_program, temp_csv)))
+        !written(desktop, temp_csv, web::copy_send_file(beside_program, temp_csv), location))
         return;
     launch_outside(desktop, state.settings.excel_path, in_temp_dir(state, "temp.csv"));
 }
 
 void send_results_file_to_excel(AppState& state, Desktop& desktop) {
-    state.location_text = "Send last search results window to Excel";
     if (state.settings.excel_path.empty()) {
         show(desktop, "Please first define Under Options, where EXCEL is.");
         return;

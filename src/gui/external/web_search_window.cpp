@@ -103,7 +103,6 @@ void WwwDialog::ok_clicked() {
 }
 
 void WwwDialog::save_settings() {
-    state_.location_text = kSaveLocation;
     backup_config(state_, desktop_);
     const Error e = config::append_config(state_.program_dir, config::engine_lines(checked()));
     if (e)
@@ -112,7 +111,6 @@ void WwwDialog::save_settings() {
 }
 
 void web_search(AppState& state, Desktop& desktop, const web::Terms& terms) {
-    state.location_text = "in module www Search Web ";
     if (terms.all_empty()) {
         desktop.message_box(QStringLiteral(
             "Nothing to Search for on the Web. Type something into the of the find boxes and try again."));

@@ -193,14 +193,13 @@ private:
 
     void button_clicked(int n) {
         const FileButton& slot = state_.settings.buttons[n - 1];
-        state_.location_text = files::click_location(n);
         source_->setText(q(slot.path));
         state_.source_path = slot.path;
         if (!slot.path.empty()) {
             Error e;
             const std::string date = files::readable_file_date(slot.path, e);
             if (e) {
-                desktop_.message_box(q(files::click_error_message(e, state_.location_text)));
+                desktop_.message_box(q(files::click_error_message(e, files::click_location(n))));
                 return;
             }
             date_->setText(q(date));
@@ -289,7 +288,6 @@ private:
     }
 
     void transfer(files::Transfer how) {
-        state_.location_text = files::transfer_location(how);
         const Error e = files::transfer_results(how, state_.target_path, state_.source_path,
                                                 results_window_bytes(*form_.pad_text()->document()));
         if (!e) return;

@@ -80,13 +80,12 @@ void HelpWindow::set_topic_text(const std::string& bytes) {
 
 // The web help page (the help window's own address of it) in the browser.
 void HelpWindow::open_web_pages() {
-    state_.location_text = "Call Web Browser Help Pages with HTTP:// address";
     browse_address(this, state_, desktop_,
-                   web::page_address(state_.settings, WebHelpWindowPage, state_.program_dir));
+                   web::page_address(state_.settings, WebHelpWindowPage, state_.program_dir),
+                   "Call Web Browser Help Pages with HTTP:// address");
 }
 
 void show_help_topic(QWidget* parent, AppState& state, Desktop& desktop, const std::string& marker) {
-    state.location_text = help::kHelpLocation;
     HelpWindow window(parent, state, desktop);
     {
         help::TopicText topic = help::read_help_topic(help::help_file_path(state.program_dir), marker);

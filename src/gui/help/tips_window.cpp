@@ -94,7 +94,6 @@ TipOfTheDay::TipOfTheDay(QWidget* parent, AppState& state, Desktop& desktop, con
 }
 
 void TipOfTheDay::close_with(const char* answer, const char* location) {
-    state_.location_text = location;
     state_.prompt_text = answer;
     if (Error e = help::write_tip_counter(state_.program_dir, help::next_tip_number(number_))) {
         desktop_.message_box(q(common_error_message(e, location)));
@@ -105,7 +104,6 @@ void TipOfTheDay::close_with(const char* answer, const char* location) {
 
 void TipOfTheDay::check_changed(bool checked) {
     if (checked) return;
-    state_.location_text = help::kCheckTipsLocation;
     if (Error e = config::append_config(state_.program_dir, {config::do_not_show_tips_line()})) {
         desktop_.message_box(q(common_error_message(e, help::kCheckTipsLocation)));
         state_.prompt_text = "NO";
@@ -116,27 +114,24 @@ void TipOfTheDay::check_changed(bool checked) {
 }
 
 void show_tip_once(QWidget* parent, AppState& state, Desktop& desktop) {
-    state.location_text = help::kTipsCounterLocation;
     const help::TipChoice tip = help::choose_tip(state.program_dir);
     if (tip.error) {
-        state.location_text = tip.location;
-        desktop.message_box(q(common_error_message(tip.error, tip.location)));
+        desktop.message_box(q(common_error_message(tip.error, tip.error.location)));
         state.prompt_text = "NO";
         // The counter is written back (made, when it was missing) in the
-        // program directory; with none there is no place for it.
+        // program directory, reported under the step that failed; with none
+        // there is no place for it.
         if (state.program_dir.empty()) return;
         if (Error e = help::write_tip_counter(state.program_dir, tip.number))
-            desktop.message_box(q(common_error_message(e, tip.location)));
+            desktop.message_box(q(common_error_message(e, tip.error.location)));
         return;
     }
-    state.location_text = help::kTipsReadLocation;
     TipOfTheDay window(parent, state, desktop, tip);
     desktop.show_modal(&window);
 }
 
 void show_tips_at_startup(QWidget* parent, AppState& state, Desktop& desktop) {
     while (state.settings.show_tips) {
-        state.location_text = help::kShowTipsLocation;
         show_tip_once(parent, state, desktop);
         if (state.prompt_text != "YES") break;
     }
@@ -149,7 +144,6 @@ void show_tips_on_request(QWidget* parent, AppState& state, Desktop& desktop) {
 }
 
 void enable_tips(AppState& state, Desktop& desktop) {
-    state.location_text = help::kEnableTipsLocation;
     if (Error e = config::append_config(state.program_dir, {config::do_show_tips_line()}))
         desktop.message_box(q(e.description + "  in Module  " + help::kEnableTipsLocation));
 }

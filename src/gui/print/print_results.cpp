@@ -15,14 +15,13 @@ namespace rummix {
 
 namespace {
 
-void report(AppState& state, Desktop& desktop, const Error& e, print::Stage stage) {
-    desktop.message_box(q(print::failure_message(e, state.location_text, print::step_number(stage))));
+void report(Desktop& desktop, const Error& e, print::Stage stage) {
+    desktop.message_box(q(print::failure_message(e, print::kLocation, print::step_number(stage))));
 }
 
 }  // namespace
 
 void print_results(Form1& form, AppState& state, Desktop& desktop) {
-    state.location_text = std::string(print::kLocation);
     print::JobInput in;
     in.spool = print::spool_text(form.pad_text()->toPlainText().toStdString());
     in.header_bar = form.line_edit(name::HeaderBar)->text().toStdString();
@@ -34,7 +33,7 @@ void print_results(Form1& form, AppState& state, Desktop& desktop) {
 
     const std::string spool = map_path(join_path(state.program_dir, std::string(print::kSpoolName)));
     if (Error e = print::write_spool(spool, in.spool)) {
-        report(state, desktop, e, print::Stage::Spool);
+        report(desktop, e, print::Stage::Spool);
         return;
     }
     const print::Job job = print::lay_out(in);
@@ -44,7 +43,7 @@ void print_results(Form1& form, AppState& state, Desktop& desktop) {
         QString::fromStdString(map_path(join_path(state.program_dir, std::string(print::kPdfName))));
     const Desktop::PrintOutcome outcome = desktop.print_job(job, pdf);
     if (outcome.error) {
-        report(state, desktop, outcome.error, outcome.stage);
+        report(desktop, outcome.error, outcome.stage);
         return;
     }
     if (!outcome.pdf_file.isEmpty()) {

@@ -90,7 +90,6 @@ void Prntng::printer_fonts_clicked() {
 }
 
 void Prntng::printer_clicked() {
-    state_.location_text = "Printer Setup in Rummix Main Form";
     // No print document is ever left open between jobs, and a cancelled
     // printer dialog keeps the printer as it was.
     desktop_.choose_printer();

@@ -21,8 +21,6 @@ namespace rummix {
 
 namespace {
 
-constexpr const char* kFindLocation = "in function FindTextInPadText() ";
-
 std::u16string_view units(const QString& s) {
     return {reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size())};
 }
@@ -82,7 +80,6 @@ ResultsCommands::ResultsCommands(Form1& form, AppState& state, Desktop& desktop)
 }
 
 void ResultsCommands::FindTextInPadText(int kind) {
-    state_.location_text = kFindLocation;
     pad_->setFocus();
     const QString term = terms_[kind - 1]->text();
     state_.last_find_kind = kind;

@@ -70,7 +70,6 @@ void install_term_highlighter(Form1& form, AppState& state, Desktop& desktop, Se
     QObject::connect(item, &QAction::toggled, marks, &TermHighlighter::set_on);
     QObject::connect(item, &QAction::triggered, marks, [&state, &desktop](bool on) {
         state.settings.highlight_terms = on;
-        state.location_text = kLocation;
         if (Error e = config::append_config(state.program_dir, {config::highlight_terms_line(on)}))
             desktop.message_box(QString::fromStdString(common_error_message(e, kLocation)));
     });

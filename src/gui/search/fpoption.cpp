@@ -192,22 +192,17 @@ void FPOption::build() {
     connect(interval_box_, &QLineEdit::textChanged, this, &FPOption::interval_changed);
     connect(extension_box_, &QLineEdit::textChanged, this, &FPOption::extension_changed);
 
-    connect(save_interval_, &QPushButton::clicked, this, [this] {
-        append_setting("Save_StatusBarUpdatesEvery Save settings",
-                       config::status_interval_line(state_.settings.status_interval), "");
-    });
+    connect(save_interval_, &QPushButton::clicked, this,
+            [this] { append_setting(config::status_interval_line(state_.settings.status_interval), ""); });
     connect(save_spaces_, &QPushButton::clicked, this, [this] {
-        append_setting("Comma Delimited File Spaces Options",
-                       config::csv_spacing_line(spaces_box_->text().toStdString()), " in module   ");
+        append_setting(config::csv_spacing_line(spaces_box_->text().toStdString()), " in module   ");
     });
     connect(save_extension_, &QPushButton::clicked, this, [this] {
-        append_setting("in File Processing Mode Option -Save Settings",
-                       config::sentence_extension_line(extension_box_->text().toStdString()),
+        append_setting(config::sentence_extension_line(extension_box_->text().toStdString()),
                        " in module   ");
     });
     connect(save_auto_detect_, &QPushButton::clicked, this, [this] {
-        append_setting("Save_AutoDetectMode in File Option Processing",
-                       config::auto_detect_line(state_.settings.auto_detect), " in module   ");
+        append_setting(config::auto_detect_line(state_.settings.auto_detect), " in module   ");
     });
 
     connect(ok, &QPushButton::clicked, this, &FPOption::ok_clicked);
@@ -287,17 +282,12 @@ void FPOption::reject() {
     QDialog::reject();
 }
 
-void FPOption::append_setting(const std::string& location, const std::string& line,
-                              const std::string& location_prefix) {
-    state_.location_text = location;
-    // The backup leaves its own location text in force, so a failed append
-    // below is reported under it.
-    state_.location_text = config::kBakIniLocation;
+void FPOption::append_setting(const std::string& line, const std::string& location_prefix) {
     if (Error e = config::Bak_ini(state_.program_dir))
         desktop_.message_box(QString::fromStdString(config::bak_ini_message(e)));
     if (Error e = config::append_config(state_.program_dir, {line})) {
         desktop_.message_box(QString::fromStdString(e.description + std::string(CRLF) + location_prefix +
-                                                    state_.location_text + std::string(CRLF)));
+                                                    config::kBakIniLocation + std::string(CRLF)));
     }
 }
 

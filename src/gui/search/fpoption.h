@@ -46,11 +46,10 @@ private:
     void ok_clicked();
 
     // Backs up the configuration file, then appends line (which already ends
-    // in CR LF) followed by CR LF. location is the location text the button
-    // sets first; a failed append is reported with location_prefix + the
-    // location text then in force.
-    void append_setting(const std::string& location, const std::string& line,
-                        const std::string& location_prefix);
+    // in CR LF) followed by CR LF. The backup has run when the append fails,
+    // so the failure is reported under the backup's location, with
+    // location_prefix before it.
+    void append_setting(const std::string& line, const std::string& location_prefix);
 
     AppState& state_;
     Desktop& desktop_;

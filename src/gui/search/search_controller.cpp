@@ -29,7 +29,6 @@ namespace rummix {
 
 namespace {
 
-constexpr const char* kLocation = "Open_File_ForSearch";
 constexpr const char* kFullWindowMessage =
     "Results Buffer Full -- Refine FIND Parameters!\r\n                  Search Terminated !";
 constexpr const char* kMeasuringNote = "Measuring CSV records for formatting.";
@@ -278,7 +277,6 @@ void SearchController::fast_clicked() {
 }
 
 void SearchController::open_file_for_search() {
-    state_.location_text = kLocation;
     state_.results_length = 0;
     state_.prompt_answer = "CONTINUE";
     read_as_note_.clear();
@@ -365,7 +363,6 @@ void SearchController::ask_overflow() {
 void SearchController::hard_error() {
     std::string location = run_->location();
     if (location.empty()) location = " Function CVS_MakeTextString ";
-    state_.location_text = location;
     in_dialog_ = true;
     desktop_.message_box(q(common_error_message(run_->error(), location)));
     desktop_.set_busy_pointer(false);
@@ -422,7 +419,6 @@ void SearchController::finish_failed(bool by_stop) {
     search::Status status = run_->status();
     status.lines_searched = run_->lines_searched();
     status.lines_found = run_->lines_found();
-    const std::string location = error.location;
     state_.lines_found = run_->lines_found();
     end_run();
 
@@ -436,21 +432,20 @@ void SearchController::finish_failed(bool by_stop) {
     state_.search_running = false;
 
     // A source closed under the run is STOP's doing. A run without room (the
-    // window full, no thread or no memory to be had) shows the full-window
-    // message.
-    const bool no_room = error.cause == Cause::ResultsWindowFull || error.cause == Cause::NoThread ||
-                         error.cause == Cause::HostOutOfMemory;
+    // window full, or no memory to be had) shows the full-window message. A
+    // thread that could not be started is no full window: it is reported in
+    // the common form, as every other failure, under the run's location.
+    const bool no_room = error.cause == Cause::ResultsWindowFull || error.cause == Cause::HostOutOfMemory;
     if (by_stop || st == search::State::Stopped || error.cause == Cause::SourceClosed) {
         // STOP: no message.
     } else if (no_room) {
         desktop_.message_box(QString::fromLatin1(kFullWindowMessage));
         set_status_box(q(search::failure_status_text(status)));
     } else {
-        if (!location.empty()) state_.location_text = location;
         Error shown = error;
         if (error.cause == Cause::SourceIsOutput || search::is_damage_description(error.description))
             shown.description = state_.source_path + ": " + error.description;
-        desktop_.message_box(q(common_error_message(shown, state_.location_text)));
+        desktop_.message_box(q(common_error_message(shown, error.location)));
     }
     emit run_ended();
 }
