@@ -11,6 +11,8 @@
 # BENCH_MB      size of the uncompressed corpus in MiB (default 1024)
 # BENCH_RUNS    hyperfine runs per command, after one warm-up (default 5)
 # BENCH_OTHER   another rummix-find to time on the same files (an older build, say)
+# BENCH_FORMATS which copies to time (default "gz6 gz1 xz zst"; xz -6 of a
+#               large corpus takes long to make)
 # The corpus and its compressed copies are cached in bench/out/ (git-ignored).
 # Searches write to a pipe (hyperfine --output=pipe), never to /dev/null.
 set -euo pipefail
@@ -21,6 +23,7 @@ build=${1:-$repo/build-bench}
 mb=${BENCH_MB:-1024}
 runs=${BENCH_RUNS:-5}
 other=${BENCH_OTHER:-}
+formats=${BENCH_FORMATS:-gz6 gz1 xz zst}
 out="$here/out"
 mkdir -p "$out"
 
@@ -55,17 +58,20 @@ make_copy() {  # path command...
     "$@" < "$log" > "$f.tmp" && mv "$f.tmp" "$f"
   fi
 }
-gz6="$out/log-${mb}MiB-$stamp-6.txt.gz"
-gz1="$out/log-${mb}MiB-$stamp-1.txt.gz"
-xzf="$out/log-${mb}MiB-$stamp.txt.xz"
-zst="$out/log-${mb}MiB-$stamp.txt.zst"
-make_copy "$gz6" gzip -6 -c
-make_copy "$gz1" gzip -1 -c
-make_copy "$xzf" xz -T1 -6 -c
-make_copy "$zst" zstd -q -3 -c
+declare -A F=([gz6]="$out/log-${mb}MiB-$stamp-6.txt.gz" [gz1]="$out/log-${mb}MiB-$stamp-1.txt.gz"
+              [xz]="$out/log-${mb}MiB-$stamp.txt.xz" [zst]="$out/log-${mb}MiB-$stamp.txt.zst")
+declare -A MAKE=([gz6]="gzip -6 -c" [gz1]="gzip -1 -c" [xz]="xz -T1 -6 -c" [zst]="zstd -q -3 -c")
+declare -A DC=([gz6]=gzip [gz1]=gzip [xz]=xz [zst]=zstd)
+declare -A LABEL=([gz6]="gzip -6" [gz1]="gzip -1" [xz]=xz [zst]=zstd)
+for key in $formats; do
+  [ -n "${F[$key]:-}" ] || { echo "unknown format: $key" >&2; exit 1; }
+  # shellcheck disable=SC2086
+  make_copy "${F[$key]}" ${MAKE[$key]}
+done
 
 # Page cache.
-for f in "$log" "$gz6" "$gz1" "$xzf" "$zst"; do cat "$f" >/dev/null; done
+cat "$log" >/dev/null
+for key in $formats; do cat "${F[$key]}" >/dev/null; done
 
 q() { printf '%q' "$1"; }
 term=zanzibar
@@ -74,7 +80,8 @@ mkdir -p "$scratch"
 
 # The counts must agree before anything is timed.
 want=$("$rf" --quiet --count --find "$term" "$log")
-for f in "$gz6" "$gz1" "$xzf" "$zst"; do
+for key in $formats; do
+  f=${F[$key]}
   got=$("$rf" --quiet --count --find "$term" "$f")
   rg_got=$(rg -z -c -i -F "$term" "$f")
   if [ "$got" != "$want" ] || [ "$rg_got" != "$want" ]; then
@@ -108,10 +115,7 @@ bench() {
   /usr/bin/time -v -o "$scratch/$key.time" "$rf" --quiet --count --find "$term" "$2" | cat > /dev/null
   M[$key]=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$scratch/$key.time")
 }
-bench gz6 "$gz6" gzip
-bench gz1 "$gz1" gzip
-bench xz "$xzf" xz
-bench zst "$zst" zstd
+for key in $formats; do bench "$key" "${F[$key]}" "${DC[$key]}"; done
 
 # A plain file: the content check (one small read at the start) against
 # --raw, which skips it.
@@ -131,27 +135,28 @@ size_mib() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.0f", b / 1048576 }
 
 echo
 echo "rummix-find on compressed sources: rare term --count, medians of $runs runs (page cache warm)"
-echo "corpus: $(size_mib "$log") MiB of log text; gzip -6 $(size_mib "$gz6") MiB, gzip -1 $(size_mib "$gz1") MiB," \
-  "xz $(size_mib "$xzf") MiB, zstd $(size_mib "$zst") MiB; $want matching lines"
+sizes=""
+for key in $formats; do sizes+=", ${LABEL[$key]} $(size_mib "${F[$key]}") MiB"; done
+echo "corpus: $(size_mib "$log") MiB of log text$sizes; $want matching lines"
 echo "wall times are medians; CPU (user + system, all threads) means: on a shared machine"
 echo "the wall times vary with its load, the CPU times much less"
 echo
 printf '%-10s %8s %-12s %8s %6s %6s %-6s   %7s %7s %6s\n' "source" "rf (s)" "vs" "its (s)" "ratio" "target" "" \
   "rf cpu" "its cpu" "ratio"
-for k in gz6:gzip gz1:gzip xz:xz zst:zstd; do
-  key=${k%%:*} dc=${k#*:}
-  case $key in gz6) label="gzip -6" ;; gz1) label="gzip -1" ;; zst) label=zstd ;; *) label=$key ;; esac
-  rg_target=- dc_target=-
+for key in $formats; do
+  dc=${DC[$key]} rg_target=- dc_target=-
   if [ "$dc" = gzip ]; then rg_target=0.5 dc_target=1.1; fi
-  row "$label" "${key}_rf" "rg -z" "${key}_rg" "$rg_target"
+  row "${LABEL[$key]}" "${key}_rf" "rg -z" "${key}_rg" "$rg_target"
   row "" "${key}_rf" "$dc -dc" "${key}_dc" "$dc_target"
   if [ -n "$other" ]; then row "" "${key}_rf" "BENCH_OTHER" "${key}_other" -; fi
 done
 row "plain" plain_checked "--raw" plain_raw -
 echo
-peak=0
-for key in gz6 gz1 xz zst; do [ "${M[$key]}" -gt "$peak" ] && peak=${M[$key]}; done
+peak=0 each=""
+for key in $formats; do
+  [ "${M[$key]}" -gt "$peak" ] && peak=${M[$key]}
+  each+=" ${LABEL[$key]} ${M[$key]}"
+done
 peak_mib=$(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }')
-printf 'peak RSS of rummix-find: %s MiB (target under 64 MiB: %s); per source (KiB): gzip -6 %s, gzip -1 %s, xz %s, zstd %s\n' \
-  "$peak_mib" "$(awk -v m="$peak_mib" 'BEGIN { print (m < 64 ? "ok" : "MISSED") }')" \
-  "${M[gz6]}" "${M[gz1]}" "${M[xz]}" "${M[zst]}"
+printf 'peak RSS of rummix-find: %s MiB (target under 64 MiB: %s); per source (KiB):%s\n' \
+  "$peak_mib" "$(awk -v m="$peak_mib" 'BEGIN { print (m < 64 ? "ok" : "MISSED") }')" "$each"
