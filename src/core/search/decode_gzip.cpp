@@ -1,7 +1,7 @@
 // gzip: every member of the file, one after another (rotated logs are often
 // several members). What follows a member must be another one.
 //
-// The deflate data is inflated by ISA-L's igzip, about twice as fast as
+// The deflate data is inflated by ISA-L's igzip, some three times as fast as
 // zlib. The member's header is read here, a byte at a time, and igzip is
 // given only the deflate data and the trailer (whose CRC-32 and length it
 // checks): its own reading of a header's optional fields (a file name, say)
