@@ -118,11 +118,20 @@ bench() {
 for key in $formats; do bench "$key" "${F[$key]}" "${DC[$key]}"; done
 
 # A plain file: the content check (one small read at the start) against
-# --raw, which skips it.
-hyperfine --style basic --output=pipe --warmup 1 --runs "$runs" --export-csv "$scratch/plain.csv" \
-  -n checked "$(q "$rf") --quiet --count --find $term $(q "$log")" \
-  -n raw "$(q "$rf") --quiet --raw --count --find $term $(q "$log")" >&2
-keep plain "$scratch/plain.csv"
+# --raw, which skips it. Each goes first once (the one run second tends to
+# gain), and the two medians (and CPU times) are averaged.
+plain_rf="$(q "$rf") --quiet --count --find $term $(q "$log")"
+plain_raw="$(q "$rf") --quiet --raw --count --find $term $(q "$log")"
+hyperfine --style basic --output=pipe --warmup 1 --runs "$runs" --export-csv "$scratch/plain1.csv" \
+  -n checked "$plain_rf" -n raw "$plain_raw" >&2
+hyperfine --style basic --output=pipe --warmup 1 --runs "$runs" --export-csv "$scratch/plain2.csv" \
+  -n raw "$plain_raw" -n checked "$plain_rf" >&2
+keep plain1 "$scratch/plain1.csv"
+keep plain2 "$scratch/plain2.csv"
+for name in checked raw; do
+  T[plain_$name]=$(awk -v a="${T[plain1_$name]}" -v b="${T[plain2_$name]}" 'BEGIN { printf "%.3f", (a + b) / 2 }')
+  C[plain_$name]=$(awk -v a="${C[plain1_$name]}" -v b="${C[plain2_$name]}" 'BEGIN { printf "%.3f", (a + b) / 2 }')
+done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 verdict() { [ "$2" = - ] || awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t ? "ok" : "MISSED") }'; }

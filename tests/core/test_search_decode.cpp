@@ -222,9 +222,9 @@ TEST(SearchDecode, GzipHeadersOfEveryShape) {
     TempDir d;
     const std::string text = sample_text();
     d.write("plain.txt", text);
-    d.write("half1", text.substr(0, text.size() / 3));
-    d.write("half2", text.substr(text.size() / 3));
-    sh(d, "gzip -nc half1 > m1.gz && gzip -c half2 > m2.gz");  // m2 names its file
+    d.write("part1", text.substr(0, text.size() / 3));
+    d.write("part2", text.substr(text.size() / 3));
+    sh(d, "gzip -nc part1 > m1.gz && gzip -c part2 > m2.gz");  // m2 names its file
     const std::string m1 = with_every_field(read_file(d.path("m1.gz")));
     const std::string m2 = read_file(d.path("m2.gz"));
     d.write("fields.gz", m1 + m2);
