@@ -5,7 +5,7 @@ packages=(cmake g++ ninja-build qt6-base-dev libgl-dev libgtest-dev xvfb xdotool
           imagemagick fonts-liberation xauth poppler-utils xclip
           lintian appstream libfontconfig-dev dbus-daemon at-spi2-core python3-pyatspi
           desktop-file-utils groff-base dpkg-dev file xdg-utils ccache clang-format
-          zlib1g-dev libbz2-dev liblzma-dev libzstd-dev gzip bzip2 xz-utils zstd)
+          libisal-dev zlib1g-dev libbz2-dev liblzma-dev libzstd-dev gzip bzip2 xz-utils zstd)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -181,6 +182,29 @@ TEST(FileButtons, ReadableFileDate) {
         readable_file_date(locked, err);
         EXPECT_EQ(err.number, 70);
     }
+}
+
+// A compressed source's date is the file's own, not the one its gzip header
+// keeps for the file it was made from.
+TEST(FileButtons, CompressedSourceDateIsTheFilesOwn) {
+    TempDir d;
+    // An empty gzip member whose header says 09-09-2001.
+    const std::string path = d.write("app.log.1.gz", std::string("\x1f\x8b\x08\x00\x00\xca\x9a\x3b\x00\x03"
+                                                                 "\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00",
+                                                                 20));
+    std::tm tm{};
+    tm.tm_year = 2020 - 1900;
+    tm.tm_mon = 1;
+    tm.tm_mday = 2;
+    tm.tm_hour = 12;
+    tm.tm_min = 34;
+    tm.tm_sec = 56;
+    tm.tm_isdst = -1;
+    const timespec times[2] = {{std::mktime(&tm), 0}, {std::mktime(&tm), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    Error e;
+    EXPECT_EQ(readable_file_date(path, e), "02-02-2020 12:34:56");
+    EXPECT_FALSE(e);
 }
 
 TEST(FileButtons, AssignmentWritesTheConfigurationAndTheRecord) {

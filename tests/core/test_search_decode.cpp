@@ -188,6 +188,81 @@ TEST(SearchDecode, DamagedAndOddInputs) {
     }
 }
 
+namespace {
+
+// CRC-32 as gzip keeps it.
+std::uint32_t crc32_of(std::string_view s) {
+    std::uint32_t c = 0xffffffff;
+    for (unsigned char b : s) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1)));
+    }
+    return ~c;
+}
+
+// The gzip member `member` with a header that holds every optional field:
+// an extra field, a file name, a comment and the header's own CRC.
+std::string with_every_field(const std::string& member) {
+    std::string h = member.substr(0, 10);
+    h[3] = 2 | 4 | 8 | 16;
+    const std::string extra("RX\x05\x00hello", 9);
+    h += std::string{static_cast<char>(extra.size()), '\0'} + extra;
+    h += std::string("system.log\0a comment\0", 21);
+    const std::uint32_t crc = crc32_of(h);
+    h += static_cast<char>(crc & 0xff);
+    h += static_cast<char>((crc >> 8) & 0xff);
+    return h + member.substr(10);
+}
+
+}  // namespace
+
+// A gzip header may hold optional fields and come split over any number of
+// reads; one that breaks the format is damage at the byte that breaks it.
+TEST(SearchDecode, GzipHeadersOfEveryShape) {
+    TempDir d;
+    const std::string text = sample_text();
+    d.write("plain.txt", text);
+    d.write("part1", text.substr(0, text.size() / 3));
+    d.write("part2", text.substr(text.size() / 3));
+    sh(d, "gzip -nc part1 > m1.gz && gzip -c part2 > m2.gz");  // m2 names its file
+    const std::string m1 = with_every_field(read_file(d.path("m1.gz")));
+    const std::string m2 = read_file(d.path("m2.gz"));
+    d.write("fields.gz", m1 + m2);
+    for (std::size_t buffer : {1, 2, 3, 5, 7, 13, 61, 1 << 16}) {
+        SCOPED_TRACE(::testing::Message() << "buffer " << buffer);
+        const Outcome plain = search_file(d, "plain.txt", Mode::Text, buffer);
+        const Outcome o = search_file(d, "fields.gz", Mode::Text, buffer);
+        EXPECT_EQ(o.state, State::Finished) << o.error;
+        EXPECT_EQ(o.results, plain.results);
+        EXPECT_EQ(o.found, plain.found);
+    }
+    const std::size_t crc_at = 10 + 2 + 9 + 21 + 1;  // the second byte of m1's header CRC
+    std::string bad_crc = m1 + m2;
+    bad_crc[crc_at] = static_cast<char>(bad_crc[crc_at] ^ 1);
+    std::string reserved = m1 + m2;
+    reserved[m1.size() + 3] = static_cast<char>(reserved[m1.size() + 3] | 0x20);
+    std::string not_deflate = m1 + m2;
+    not_deflate[m1.size() + 2] = 7;
+    struct Damaged {
+        const char* file;
+        std::string bytes;
+        std::size_t at;
+    } damaged[] = {
+        {"crc.gz", bad_crc, crc_at},
+        {"reserved.gz", reserved, m1.size() + 3},
+        {"method.gz", not_deflate, m1.size() + 2},
+        {"header_cut.gz", m1 + m2.substr(0, 5), m1.size() + 5},
+    };
+    for (const Damaged& c : damaged)
+        for (std::size_t buffer : {1, 1 << 16}) {
+            SCOPED_TRACE(::testing::Message() << c.file << " buffer " << buffer);
+            d.write(c.file, c.bytes);
+            const Outcome o = search_file(d, c.file, Mode::Text, buffer);
+            EXPECT_EQ(o.state, State::Failed);
+            EXPECT_EQ(o.error, "damaged gzip data at offset " + std::to_string(c.at));
+        }
+}
+
 // A source that expands without end (a few kilobytes to gigabytes) is read
 // in bounded memory, and STOP ends it at once.
 TEST(SearchDecode, BombStreamsAndStops) {

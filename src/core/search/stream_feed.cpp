@@ -85,8 +85,14 @@ bool StreamFeed::damaged() const {
 void StreamFeed::run() {
     std::vector<char> head;  // the first bytes, while they do not yet say what the source is
     bool deciding = decode_;
+    std::vector<char> buf;
     for (;;) {
-        std::vector<char> buf = fresh_chunk(chunk_);
+        // The buffer a decoder has taken the bytes from is read into again:
+        // a new one would be cleared first, and would soon run the spares out.
+        if (buf.capacity() >= chunk_)
+            buf.resize(chunk_);
+        else
+            buf = fresh_chunk(chunk_);
         Error e;
         const Read r = read_some(buf, e);
         if (r == Read::Stop) return;
@@ -150,6 +156,11 @@ std::vector<char> StreamFeed::fresh_chunk(std::size_t size) {
     return buf;
 }
 
+void StreamFeed::keep_spare(std::vector<char>& buf) {
+    std::lock_guard<std::mutex> lock(m_);
+    spare_.push_back(std::move(buf));
+}
+
 bool StreamFeed::hand_over(std::vector<char>& buf, std::uint64_t source_at) {
     std::unique_lock<std::mutex> lock(m_);
     space_cv_.wait(lock, [this] { return stop_ || ready_.size() < kMostChunks; });
@@ -171,16 +182,21 @@ bool StreamFeed::decode_some(const std::uint8_t* in, const std::uint8_t* in_end)
         const bool whole =
             at_end ? decoder_->finish(o, o0 + out.size()) : decoder_->decode(in, in_end, o, o0 + out.size());
         source_read_ += static_cast<std::uint64_t>(in - in0);
-        out.resize(static_cast<std::size_t>(o - o0));
-        if (!out.empty() && !hand_over(out, source_read_)) return false;
+        const bool made = o != o0;
+        if (made) {
+            out.resize(static_cast<std::size_t>(o - o0));
+            if (!hand_over(out, source_read_)) return false;
+        } else {
+            keep_spare(out);  // as it is: made larger again, it would be cleared
+        }
         // Input that a decoder can make nothing of is damaged too.
-        const bool stuck = out.empty() && in == in0 && in != in_end;
+        const bool stuck = !made && in == in0 && in != in_end;
         if (!whole || stuck) {
             end_with(Error{err::DeviceIO, std::string(kDamaged) + form_name(form_) + " data at offset " +
                                               std::to_string(source_read_)});
             return false;
         }
-        if (out.empty() && in == in0) break;
+        if (!made && in == in0) break;
     }
     if (at_end) end_with({});
     return !at_end;

@@ -62,7 +62,10 @@ private:
     Read read_some(std::vector<char>& buf, Error& err);
     // Waits for room and hands buf over; false when the feed ends.
     bool hand_over(std::vector<char>& buf, std::uint64_t source_at);
+    // A buffer of the given size, a spare one when there is one.
     std::vector<char> fresh_chunk(std::size_t size);
+    // buf serves as a spare.
+    void keep_spare(std::vector<char>& buf);
     // Decodes [in, in_end) (at the source's end, with in_end null: what the
     // decoder still holds); false when done for good (damage, or the end).
     bool decode_some(const std::uint8_t* in, const std::uint8_t* in_end);
