@@ -666,29 +666,33 @@ struct ScriptedSink : RecordingSink {
 };
 
 TEST(SearchRun, PausesRightAfterTheResultTheSinkPausedOn) {
-    TempDir d;
-    Options o = files_in(d, d.write("src.txt", hundred_char_lines(1200)));
-    o.read_buffer = 1 << 16;
-    o.terms.find = "hit";
-    ScriptedSink sink;
-    sink.script = {{506, Flow::Pause}, {1012, Flow::Pause}};
-    SearchRun run(o, sink);
-    ASSERT_EQ(run_to_end(run), State::Paused);
-    EXPECT_EQ(run.lines_found(), 506);
-    EXPECT_EQ(run.step(std::chrono::milliseconds(10)), State::Paused);  // waits for the answer
-    EXPECT_EQ(run.lines_found(), 506);
-    run.resume();
-    ASSERT_EQ(run_to_end(run), State::Paused);
-    EXPECT_EQ(run.lines_found(), 1012);
-    run.end_here();
-    ASSERT_EQ(run_to_end(run), State::Finished);
-    EXPECT_EQ(run.lines_found(), 1012);
-    EXPECT_EQ(read_file(d.path("temp.rmx")), hundred_char_lines(1012));
-    // The final status shows how far the run got: 101,200 bytes of 120,000
-    // (counted in 128-byte units), not 100 %.
-    ASSERT_FALSE(sink.statuses.empty());
-    EXPECT_EQ(sink.statuses.back().lines_searched, 1012);
-    EXPECT_EQ(sink.statuses.back().percent, "84");
+    for (bool two_readers : {false, true}) {
+        SCOPED_TRACE(two_readers);
+        TempDir d;
+        Options o = files_in(d, d.write("src.txt", hundred_char_lines(1200)));
+        o.read_buffer = two_readers ? 4096 : 1 << 16;
+        o.two_readers_min = two_readers ? 1 : 0;
+        o.terms.find = "hit";
+        ScriptedSink sink;
+        sink.script = {{506, Flow::Pause}, {1012, Flow::Pause}};
+        SearchRun run(o, sink);
+        ASSERT_EQ(run_to_end(run), State::Paused);
+        EXPECT_EQ(run.lines_found(), 506);
+        EXPECT_EQ(run.step(std::chrono::milliseconds(10)), State::Paused);  // waits for the answer
+        EXPECT_EQ(run.lines_found(), 506);
+        run.resume();
+        ASSERT_EQ(run_to_end(run), State::Paused);
+        EXPECT_EQ(run.lines_found(), 1012);
+        run.end_here();
+        ASSERT_EQ(run_to_end(run), State::Finished);
+        EXPECT_EQ(run.lines_found(), 1012);
+        EXPECT_EQ(read_file(d.path("temp.rmx")), hundred_char_lines(1012));
+        // The final status shows how far the run got: 101,200 bytes of 120,000
+        // (counted in 128-byte units), not 100 %.
+        ASSERT_FALSE(sink.statuses.empty());
+        EXPECT_EQ(sink.statuses.back().lines_searched, 1012);
+        EXPECT_EQ(sink.statuses.back().percent, "84");
+    }
 }
 
 TEST(SearchRun, ResultTheSinkRefusesFailsTheRunBeforeTheWorkFile) {
@@ -815,20 +819,22 @@ TEST(SearchRun, SinkStopsTheRunFromInside) {
             run->stop();
         }
     };
-    for (bool fast : {true, false}) {
-        SCOPED_TRACE(fast);
-        Options o = files_in(d, d.write("src.csv", text));
-        o.terms.find = "cat";
-        o.live.mode = Mode::Csv;
-        o.fast_path = fast;
-        o.read_buffer = 1 << 16;
-        StoppingSink sink;
-        SearchRun run(o, sink);
-        sink.run = &run;
-        EXPECT_EQ(run_to_end(run), State::Stopped);
-        EXPECT_EQ(sink.blanks, std::vector<std::int64_t>{700});
-        EXPECT_LE(sink.results.size(), 701u);  // nothing from far past the stop
-        EXPECT_GE(sink.results.size(), 700u);
-        EXPECT_EQ(run.step(std::chrono::milliseconds(1)), State::Stopped);
-    }
+    for (bool fast : {true, false})
+        for (bool two_readers : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "fast " << fast << " two readers " << two_readers);
+            Options o = files_in(d, d.write("src.csv", text));
+            o.terms.find = "cat";
+            o.live.mode = Mode::Csv;
+            o.fast_path = fast;
+            o.read_buffer = two_readers ? 1024 : 1 << 16;
+            o.two_readers_min = two_readers ? 1 : 0;
+            StoppingSink sink;
+            SearchRun run(o, sink);
+            sink.run = &run;
+            EXPECT_EQ(run_to_end(run), State::Stopped);
+            EXPECT_EQ(sink.blanks, std::vector<std::int64_t>{700});
+            EXPECT_LE(sink.results.size(), 701u);  // nothing from far past the stop
+            EXPECT_GE(sink.results.size(), 700u);
+            EXPECT_EQ(run.step(std::chrono::milliseconds(1)), State::Stopped);
+        }
 }
