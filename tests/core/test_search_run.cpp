@@ -408,10 +408,13 @@ TEST(SearchRun, SourceThatShrinksWhileRead) {
                 if (cut == text.size()) {
                     EXPECT_EQ(sink.all(), text + added + "\r\n");
                 } else if (two_readers && cut < 2 * kRead) {
-                    // The second reader may have read the next block before the cut.
+                    // The second reader may have read the next block, or part of
+                    // it, before the cut: the text as read up to somewhere in it.
                     const std::string got = sink.all();
-                    EXPECT_TRUE(got == as_read(std::max(cut, kRead)) || got == as_read(2 * kRead))
-                        << got.size() << " bytes";
+                    const std::size_t n = got == as_read(got.size()) ? got.size() : got.size() - 2;
+                    EXPECT_EQ(got, as_read(n));
+                    EXPECT_GE(n, std::max(cut, kRead));
+                    EXPECT_LE(n, 2 * kRead);
                 } else {
                     EXPECT_EQ(sink.all(), as_read(std::max(cut, kRead)));
                 }
