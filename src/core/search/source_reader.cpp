@@ -131,6 +131,9 @@ void SourceReader::note_finds(const scan::TermFinder& finder, std::size_t max_fi
 
 void SourceReader::grow_buffer(std::size_t size) {
     if (buf_size_ >= size) return;
+    // Twice as large at least: the line left over from a read changes its
+    // length at every read, and a new buffer costs a page fault a page.
+    if (buf_size_ > 0) size = std::max(size, 2 * buf_size_);
     auto grown = std::make_unique_for_overwrite<char[]>(size);
     if (end_ > 0) std::memcpy(grown.get(), buf_.get(), end_);
     buf_ = std::move(grown);
