@@ -36,8 +36,7 @@ ReadAhead::Slot& ReadAhead::free_slot(const Slot* also_busy) {
         if (&s != current_ && &s != ahead_ && &s != also_busy) {
             if (!s.mem) {
                 s.front = kFront;
-                // Not zeroed: only bytes read are ever looked at.
-                s.mem = std::make_unique_for_overwrite<char[]>(s.front + block_);
+                s.mem = raw_bytes(s.front + block_);
             }
             return s;
         }
@@ -132,7 +131,7 @@ bool ReadAhead::next(std::uint64_t next, std::string_view keep, Bytes& out, Erro
     if (keep.size() > s->front) {
         // A line longer than the room in front: a larger buffer.
         const std::size_t front = keep.size() + kFront;
-        auto mem = std::make_unique_for_overwrite<char[]>(front + block_);
+        RawBytes mem = raw_bytes(front + block_);
         std::memcpy(mem.get() + front, s->mem.get() + s->front, s->got);
         s->mem = std::move(mem);
         s->front = front;

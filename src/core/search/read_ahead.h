@@ -22,6 +22,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/worker.h"
+#include "core/search/raw_bytes.h"
 #include "core/search/sweep_helper.h"
 
 namespace rummix::search {
@@ -62,7 +63,7 @@ public:
 
 private:
     struct Slot {
-        std::unique_ptr<char[]> mem;
+        RawBytes mem;
         std::size_t front = 0;  // room before the block for the bytes kept
         std::uint64_t offset = 0;
         std::size_t got = 0;

@@ -67,8 +67,9 @@ struct Options {
     std::size_t parallel_min = 1 << 20;
     // A regular file at least this long (not decoded) is read by two readers,
     // a read's worth each in turn, in every mode; the results are the same
-    // byte for byte (0: one reader always). Tests make it small.
-    std::uint64_t two_readers_min = std::uint64_t{8} << 20;
+    // byte for byte (0: one reader always). Below about 16 MiB starting the
+    // second reader costs more than it saves. Tests make it small.
+    std::uint64_t two_readers_min = std::uint64_t{16} << 20;
     // The source is searched as the bytes it is: a compressed or UTF-16
     // source is not decoded, a byte-order mark is part of the first line.
     bool raw = false;

@@ -67,6 +67,10 @@ Error SourceReader::start(int fd, std::size_t read_size) {
             decode_ = n >= 0 && form_of(head, got, got < sizeof head) != Form::Plain;
         }
     }
+    // A small file read as it is takes a read its size (and a page more,
+    // which tells its end): its buffer is not larger than it needs.
+    if (regular_ && !decode_ && st.st_size > 0)
+        read_size_ = std::min(read_size_, (static_cast<std::size_t>(st.st_size) / 4096 + 2) * 4096);
     if (!regular_ || decode_) {
         feed_ = std::make_unique<StreamFeed>(fd, read_size_, decode_);
         if (Error e; !feed_->started(e)) {
@@ -131,10 +135,12 @@ void SourceReader::note_finds(const scan::TermFinder& finder, std::size_t max_fi
 
 void SourceReader::grow_buffer(std::size_t size) {
     if (buf_size_ >= size) return;
-    // Twice as large at least: the line left over from a read changes its
-    // length at every read, and a new buffer costs a page fault a page.
-    if (buf_size_ > 0) size = std::max(size, 2 * buf_size_);
-    auto grown = std::make_unique_for_overwrite<char[]>(size);
+    // Room for a read and the start of a line left over from the one
+    // before; then twice as large at least: a new buffer's pages are made
+    // afresh as they are touched.
+    size = std::max(
+        size, buf_size_ > 0 ? 2 * buf_size_ : read_size_ + std::min<std::size_t>(read_size_, 64 * 1024));
+    RawBytes grown = raw_bytes(size);
     if (end_ > 0) std::memcpy(grown.get(), buf_.get(), end_);
     buf_ = std::move(grown);
     buf_size_ = size;

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "core/base/errors.h"
+#include "core/search/raw_bytes.h"
 #include "core/search/read_ahead.h"
 
 namespace rummix::search {
@@ -148,7 +149,7 @@ private:
     // The buffer of one reader, grown without zeroing (only bytes read are
     // looked at), and made at the first read: a file read by two readers
     // never needs it.
-    std::unique_ptr<char[]> buf_;
+    RawBytes buf_;
     std::size_t buf_size_ = 0;
     void grow_buffer(std::size_t size);
     std::unique_ptr<ReadAhead> ahead_;
