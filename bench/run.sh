@@ -14,6 +14,9 @@
 # Scaling: every case of rummix-find is timed again with one reader
 # (RUMMIX_READERS=1 in its environment: a large file is then read by the
 # run's thread alone) and the ratio two readers / one reader is printed.
+# RUMMIX_READERS=2 reads every regular file with two readers, however short:
+# timing both on files of a few MiB shows where two start to pay (16 MiB
+# when measured; the engine's two_readers_min).
 # Corpora are cached in bench/out/ (git-ignored), one set per size.
 # When bench/gui_bench.sh exists it is run at the end (the window's timing of the
 # same search), with the variables it needs in its environment.
