@@ -9,7 +9,14 @@
 # BENCH_MB      size of each corpus in MiB (default 1024; e.g. BENCH_MB=200 for a quick run)
 # BENCH_RUNS    runs per case, the best one counts (default 3)
 # Peers: ripgrep as it reads by default and with --no-mmap, GNU grep, and the
-# read floor (bench/read_floor.cpp: read() and a count of line ends).
+# read floor (bench/read_floor.cpp: read() and a count of line ends), on one
+# thread and on two (each pread()s half the file).
+# Scaling: every case of rummix-find is timed again with one reader
+# (RUMMIX_READERS=1 in its environment: a large file is then read by the
+# run's thread alone) and the ratio two readers / one reader is printed.
+# RUMMIX_READERS=2 reads every regular file with two readers, however short:
+# timing both on files of a few MiB shows where two start to pay (16 MiB
+# when measured; the engine's two_readers_min).
 # Corpora are cached in bench/out/ (git-ignored), one set per size.
 # When bench/gui_bench.sh exists it is run at the end (the window's timing of the
 # same search), with the variables it needs in its environment.
@@ -50,7 +57,7 @@ if [ ! -x "$gen" ] || [ "$here/gen_corpus.cpp" -nt "$gen" ]; then
 fi
 floor="$out/read_floor"
 if [ ! -x "$floor" ] || [ "$here/read_floor.cpp" -nt "$floor" ]; then
-  g++ -O2 -std=c++20 -o "$floor" "$here/read_floor.cpp"
+  g++ -O2 -std=c++20 -pthread -o "$floor" "$here/read_floor.cpp"
 fi
 
 # 3. Corpora, made once per size and generator version.
@@ -100,6 +107,7 @@ measure rare_rg   "rg -c -i -F zanzibar $L > $S/rare.rg"
 measure rare_grep "LC_ALL=C grep -c -i -F zanzibar $L > $S/rare.grep"
 measure rare_rgnm "rg --no-mmap -c -i -F zanzibar $L > $S/rare.rgnm"
 measure floor     "$(q "$floor") $L > $S/floor.count"
+measure floor2    "$(q "$floor") $L 1024 2 > $S/floor2.count"
 
 measure three_rf  "$rf --find error --and disk --not retry $L > $S/three.rf"
 measure three_rg  "rg -i -F error $L | rg -i -F disk | rg -v -i -F retry > $S/three.rg"
@@ -116,6 +124,16 @@ measure prose_sentence "$rf --mode sentence --find zanzibar $P > $S/prose.senten
 measure csv_text "$rf --mode text --find zanzibar $C > $S/csv.text"
 measure csv_csv  "$rf --mode csv --find zanzibar $C > $S/csv.csv"
 
+# The same cases with one reader.
+rf1="RUMMIX_READERS=1 $rf"
+measure rare_rf1   "$rf1 --count --find zanzibar $L > $S/rare1.rf"
+measure three_rf1  "$rf1 --find error --and disk --not retry $L > $S/three1.rf"
+measure common_rf1 "$rf1 --find timeout $L > $S/common1.rf"
+measure prose_text1     "$rf1 --mode text --find zanzibar $P > $S/prose.text1"
+measure prose_sentence1 "$rf1 --mode sentence --find zanzibar $P > $S/prose.sentence1"
+measure csv_text1 "$rf1 --mode text --find zanzibar $C > $S/csv.text1"
+measure csv_csv1  "$rf1 --mode csv --find zanzibar $C > $S/csv.csv1"
+
 # The same lines must come out of every tool.
 check() {
   if ! cmp -s "$1" "$2"; then echo "WARNING: $1 and $2 differ" >&2; fi
@@ -124,9 +142,15 @@ check "$scratch/rare.rf" "$scratch/rare.rg"
 check "$scratch/rare.rf" "$scratch/rare.grep"
 check "$scratch/three.rf" "$scratch/three.rg"
 check "$scratch/common.rf" "$scratch/common.rg"
+check "$scratch/rare.rf" "$scratch/rare1.rf"
+check "$scratch/three.rf" "$scratch/three1.rf"
+check "$scratch/common.rf" "$scratch/common1.rf"
+check "$scratch/prose.sentence" "$scratch/prose.sentence1"
+check "$scratch/csv.csv" "$scratch/csv.csv1"
 
 peak=0
-for k in rare_rf three_rf common_rf prose_text prose_sentence csv_text csv_csv; do
+for k in rare_rf three_rf common_rf prose_text prose_sentence csv_text csv_csv \
+  rare_rf1 three_rf1 common_rf1 prose_text1 prose_sentence1 csv_text1 csv_csv1; do
   [ "${M[$k]}" -gt "$peak" ] && peak=${M[$k]}
 done
 
@@ -146,15 +170,26 @@ printf '%-34s %9s %-10s %9s %8s %8s\n' "case" "rf (s)" "vs" "time (s)" "ratio" "
 row "rare term --count"               "${T[rare_rf]}"   "rg"      "${T[rare_rg]}"   0.6
 row ""                                "${T[rare_rf]}"   "rg nommap" "${T[rare_rgnm]}" 0.6
 row ""                                "${T[rare_rf]}"   "grep"    "${T[rare_grep]}" "-"
-row ""                                "${T[rare_rf]}"   "floor"   "${T[floor]}"     1.2
+row ""                                "${T[rare_rf]}"   "floor"   "${T[floor]}"     1.0
+row ""                                "${T[rare_rf]}"   "floor x2" "${T[floor2]}"   1.15
 row "FIND+AND+NOT to a file"          "${T[three_rf]}"  "rg pipe" "${T[three_rg]}"  0.6
-row ""                                "${T[three_rf]}"  "rg nommap" "${T[three_rgnm]}" 0.6
+row ""                                "${T[three_rf]}"  "rg nommap" "${T[three_rgnm]}" 0.5
 row ""                                "${T[three_rf]}"  "grep pipe" "${T[three_grep]}" "-"
 row "common term (~20%) to a file"    "${T[common_rf]}" "rg"      "${T[common_rg]}" 1.0
-row ""                                "${T[common_rf]}" "rg nommap" "${T[common_rgnm]}" 1.0
+row ""                                "${T[common_rf]}" "rg nommap" "${T[common_rgnm]}" 0.5
 row ""                                "${T[common_rf]}" "grep"    "${T[common_grep]}" "-"
 row "Sentence mode (prose)"           "${T[prose_sentence]}" "text mode" "${T[prose_text]}" 2.0
 row "CSV mode (12 fields)"            "${T[csv_csv]}"   "text mode" "${T[csv_text]}" 2.5
+echo
+echo "scaling: two readers (rf) against one reader (rf1); a ratio below 1 is the gain"
+row "rare term --count"               "${T[rare_rf]}"   "rf1" "${T[rare_rf1]}"   "-"
+row "FIND+AND+NOT to a file"          "${T[three_rf]}"  "rf1" "${T[three_rf1]}"  "-"
+row "common term (~20%) to a file"    "${T[common_rf]}" "rf1" "${T[common_rf1]}" "-"
+row "Text mode (prose)"               "${T[prose_text]}" "rf1" "${T[prose_text1]}" "-"
+row "Sentence mode (prose)"           "${T[prose_sentence]}" "rf1" "${T[prose_sentence1]}" "-"
+row "Text mode (csv)"                 "${T[csv_text]}"  "rf1" "${T[csv_text1]}"  "-"
+row "CSV mode (12 fields)"            "${T[csv_csv]}"   "rf1" "${T[csv_csv1]}"   "-"
+row "floor: two threads"              "${T[floor2]}"    "floor" "${T[floor]}"    "-"
 echo
 peak_mib=$(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }')
 printf 'peak RSS of rummix-find: %s MiB (target 32 MiB: %s)\n' "$peak_mib" \
@@ -169,4 +204,4 @@ if [ -x "$here/gui_bench.sh" ]; then
   BENCH_BUILD_DIR="$build" BENCH_CORPUS="$log" BENCH_TERM=timeout BENCH_RUNS="$runs" \
     BENCH_FIND_SECONDS="${T[common_rf]}" "$here/gui_bench.sh"
 fi
-rm -f "$scratch"/*.rf "$scratch"/*.rg "$scratch"/*.rgnm "$scratch"/*.grep "$scratch"/floor.count "$scratch"/prose.* "$scratch"/csv.*
+rm -f "$scratch"/*.rf "$scratch"/*.rg "$scratch"/*.rgnm "$scratch"/*.grep "$scratch"/floor*.count "$scratch"/prose.* "$scratch"/csv.*

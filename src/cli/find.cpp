@@ -159,6 +159,13 @@ int run_search(const FindArgs& a, std::ostream& out, std::ostream& err, bool std
     options.live.endings = a.endings;
     options.live.csv_spacing = csv_spacing_on_ok(a.csv_spacing);
     options.raw = a.raw;
+    // For timing one reader against two (bench/run.sh): RUMMIX_READERS=1
+    // reads every file with one reader, RUMMIX_READERS=2 every regular file
+    // with two, however short.
+    if (const char* readers = std::getenv("RUMMIX_READERS")) {
+        if (std::string_view(readers) == "1") options.two_readers_min = 0;
+        if (std::string_view(readers) == "2") options.two_readers_min = 1;
+    }
     if (!a.results_file.empty()) {
         // The work file gets a name of its own (see work_file_for).
         options.work_file = work_file_for(a.results_file);

@@ -28,13 +28,15 @@ struct Outcome {
 
 // Runs one search over the given bytes with a constant clock and returns what it pushed.
 Outcome run_over(const TempDir& d, const std::string& bytes, Terms terms, std::size_t read_buffer, bool fast,
-                 int interval = 3, Mode mode = Mode::Text, std::size_t parallel_min = 0) {
+                 int interval = 3, Mode mode = Mode::Text, std::size_t parallel_min = 0,
+                 std::uint64_t two_readers_min = 0) {
     Options o;
     o.source = d.write("src.txt", bytes);
     o.terms = std::move(terms);
     o.read_buffer = read_buffer;
     o.fast_path = fast;
     o.parallel_min = parallel_min;
+    o.two_readers_min = two_readers_min;
     o.live.status_interval = interval;
     o.live.mode = mode;
     o.clock = [] { return 0.0; };
@@ -112,9 +114,9 @@ TEST(SearchRun, SameResultsOnEveryPath) {
 }
 
 // The quick passage over lines without a candidate, on one thread or two,
-// must give, byte for byte, what the plain line-by-line test gives, status
-// updates included. The text crosses many reads and holds lines longer than
-// a read.
+// and with the file read by one reader or two, must give, byte for byte,
+// what the plain line-by-line test gives with one reader, status updates
+// included. The text crosses many reads and holds lines longer than a read.
 TEST(SearchRun, FastPathAgreesWithPlainPath) {
     TempDir d;
     std::mt19937 rng(7);
@@ -162,12 +164,44 @@ TEST(SearchRun, FastPathAgreesWithPlainPath) {
                 EXPECT_GT(slow[buffer].lines, 1000);
             }
             simd::LevelGuard at_level(level);
-            for (std::size_t parallel : {0, 64}) {  // two threads, at most four lines noted a half
-                SCOPED_TRACE(::testing::Message() << "vector level " << level << " parallel " << parallel);
-                expect_same(run_over(d, text, t, buffer, true, 7, Mode::Text, parallel), slow[buffer]);
+            // One reader and two threads (at most four lines noted a half), or two readers.
+            const std::pair<std::size_t, std::uint64_t> threads[] = {{0, 0}, {64, 0}, {0, 1}};
+            for (auto [parallel, two_readers] : threads) {
+                SCOPED_TRACE(::testing::Message() << "vector level " << level << " parallel " << parallel
+                                                  << " two readers " << two_readers);
+                expect_same(run_over(d, text, t, buffer, true, 7, Mode::Text, parallel, two_readers),
+                            slow[buffer]);
             }
+            expect_same(run_over(d, text, t, buffer, false, 7, Mode::Text, 0, 1), slow[buffer]);
         }
     }
+}
+
+// A file read by two readers, a read's worth each in turn, with the edge
+// between their blocks at every byte offset of the file (read sizes 1 to its
+// length), in every mode, on the quick passage and the plain path: the
+// results, counts and status updates are those of one reader. Lines and
+// records cross the edges in every way (CR LF split, a Sentence record over
+// several blocks, a Comma Delimited line across one).
+TEST(SearchRun, TwoReadersAgreeWithOneAtEveryEdge) {
+    TempDir d;
+    std::mt19937 rng(5);
+    const char* pieces[] = {"cat", "a,b",  ",",  " ",  "dog",  "x",       ". ",
+                            "? ",  "\r\n", "\r", "\n", "Cat.", "\xC3\xA9"};
+    std::string text;
+    while (text.size() < 200) text += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
+    const Terms term_sets[] = {{"cat", "", "", ""}, {"cat", "dog", "", "x"}, {"", "", "", "a"}};
+    for (Mode mode : {Mode::Text, Mode::Sentence, Mode::Csv})
+        for (const Terms& t : term_sets)
+            for (bool fast : {true, false}) {
+                const Outcome one = run_over(d, text, t, 4096, fast, 3, mode, 0, 0);
+                ASSERT_GT(one.lines, 10);
+                for (std::size_t buffer = 1; buffer <= text.size(); ++buffer) {
+                    SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(mode) << " find "
+                                                      << t.find << " fast " << fast << " buffer " << buffer);
+                    expect_same(run_over(d, text, t, buffer, fast, 3, mode, 0, 1), one);
+                }
+            }
 }
 
 // A run in short steps: each step may end inside the near half of a stretch
@@ -185,7 +219,7 @@ TEST(SearchRun, TwoThreadSweepCarriesOverSteps) {
         const Outcome slow = run_over(d, text, t, 4096, false, 7, Mode::Text);
         ASSERT_GT(slow.found, 1000);
         for (std::size_t buffer : {512, 4096, 1 << 20})
-            for (std::size_t parallel : {64, 4096}) {
+            for (std::size_t parallel : {64, 4096, 0}) {  // 0: read by two readers
                 SCOPED_TRACE(::testing::Message()
                              << "find " << t.find << " buffer " << buffer << " parallel " << parallel);
                 Options o;
@@ -193,6 +227,7 @@ TEST(SearchRun, TwoThreadSweepCarriesOverSteps) {
                 o.terms = t;
                 o.read_buffer = buffer;
                 o.parallel_min = parallel;
+                o.two_readers_min = parallel == 0 ? 1 : 0;
                 o.clock = [] { return 0.0; };
                 RecordingSink sink;
                 SearchRun run(o, sink);
@@ -321,9 +356,10 @@ TEST(SearchRun, AsciiCheckAtEveryLevel) {
 }
 
 // A source cut short while it is read: no crash; the run ends normally with
-// what it read, the bytes already read before the cut included.
-// The file is cut from inside the first result, while the helper thread may
-// be sweeping the far half of the same read.
+// what it read, the bytes already read before the cut included. A source
+// that grows is read to its new end. The file changes from inside the first
+// result, while the helper thread may be sweeping the far half of the same
+// read, or the second reader reading the next block.
 TEST(SearchRun, SourceThatShrinksWhileRead) {
     TempDir d;
     std::string text;
@@ -333,32 +369,56 @@ TEST(SearchRun, SourceThatShrinksWhileRead) {
     struct CuttingSink : RecordingSink {
         std::string path;
         off_t cut = 0;
+        std::string added;
         Flow result(std::string_view text) override {
             if (results.empty()) {
-                EXPECT_EQ(::truncate(path.c_str(), cut), 0);
+                if (added.empty())
+                    EXPECT_EQ(::truncate(path.c_str(), cut), 0);
+                else
+                    std::ofstream(path, std::ios::binary | std::ios::app) << added;
             }
             return RecordingSink::result(text);
         }
     };
+    // Every line is a result: the results are the text as read, its last
+    // line cut where the reading ended.
+    auto as_read = [&](std::size_t n) {
+        const std::string read = text.substr(0, n);
+        return read.ends_with("\r\n") ? read : read + "\r\n";
+    };
+    const std::string added = "hit more " + std::string(30000, '.') + "\r\nhit last";
     for (std::size_t parallel : {std::size_t{0}, std::size_t{256}})
-        for (std::size_t cut : {std::size_t{1000}, std::size_t{0}, std::size_t{70001}}) {
-            SCOPED_TRACE(::testing::Message() << "cut " << cut << " parallel " << parallel);
-            Options o;
-            o.source = d.write("src.txt", text);
-            o.terms.find = "hit";
-            o.read_buffer = kRead;
-            o.parallel_min = parallel;
-            o.live.status_interval = 0;
-            CuttingSink sink;
-            sink.path = o.source;
-            sink.cut = static_cast<off_t>(cut);
-            SearchRun run(o, sink);
-            ASSERT_EQ(run_to_end(run), State::Finished);
-            // Every line is a result: the results are the text as read, its last
-            // line cut where the reading ended.
-            const std::string read = text.substr(0, std::max(cut, kRead));
-            EXPECT_EQ(sink.all(), read.ends_with("\r\n") ? read : read + "\r\n");
-        }
+        for (bool two_readers : {false, true})
+            for (std::size_t cut : {std::size_t{1000}, std::size_t{0}, std::size_t{70001}, text.size()}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "cut " << cut << " parallel " << parallel << " two readers " << two_readers);
+                Options o;
+                o.source = d.write("src.txt", text);
+                o.terms.find = "hit";
+                o.read_buffer = kRead;
+                o.parallel_min = parallel;
+                o.two_readers_min = two_readers ? 1 : 0;
+                o.live.status_interval = 0;
+                CuttingSink sink;
+                sink.path = o.source;
+                sink.cut = static_cast<off_t>(cut);
+                if (cut == text.size()) sink.added = added;  // it grows
+                SearchRun run(o, sink);
+                ASSERT_EQ(run_to_end(run), State::Finished);
+                if (cut == text.size()) {
+                    EXPECT_EQ(sink.all(), text + added + "\r\n");
+                } else if (two_readers && cut < 2 * kRead) {
+                    // The second reader may have read the next block, or part of
+                    // it, before the cut: the text as read up to somewhere in it.
+                    const std::string got = sink.all();
+                    const std::size_t n = got == as_read(got.size()) ? got.size() : got.size() - 2;
+                    EXPECT_EQ(got, as_read(n));
+                    EXPECT_GE(n, std::max(cut, kRead));
+                    EXPECT_LE(n, 2 * kRead);
+                } else {
+                    EXPECT_EQ(sink.all(), as_read(std::max(cut, kRead)));
+                }
+            }
 }
 
 TEST(SearchRun, StatusEveryIntervalAndFinal) {
@@ -607,29 +667,33 @@ struct ScriptedSink : RecordingSink {
 };
 
 TEST(SearchRun, PausesRightAfterTheResultTheSinkPausedOn) {
-    TempDir d;
-    Options o = files_in(d, d.write("src.txt", hundred_char_lines(1200)));
-    o.read_buffer = 1 << 16;
-    o.terms.find = "hit";
-    ScriptedSink sink;
-    sink.script = {{506, Flow::Pause}, {1012, Flow::Pause}};
-    SearchRun run(o, sink);
-    ASSERT_EQ(run_to_end(run), State::Paused);
-    EXPECT_EQ(run.lines_found(), 506);
-    EXPECT_EQ(run.step(std::chrono::milliseconds(10)), State::Paused);  // waits for the answer
-    EXPECT_EQ(run.lines_found(), 506);
-    run.resume();
-    ASSERT_EQ(run_to_end(run), State::Paused);
-    EXPECT_EQ(run.lines_found(), 1012);
-    run.end_here();
-    ASSERT_EQ(run_to_end(run), State::Finished);
-    EXPECT_EQ(run.lines_found(), 1012);
-    EXPECT_EQ(read_file(d.path("temp.rmx")), hundred_char_lines(1012));
-    // The final status shows how far the run got: 101,200 bytes of 120,000
-    // (counted in 128-byte units), not 100 %.
-    ASSERT_FALSE(sink.statuses.empty());
-    EXPECT_EQ(sink.statuses.back().lines_searched, 1012);
-    EXPECT_EQ(sink.statuses.back().percent, "84");
+    for (bool two_readers : {false, true}) {
+        SCOPED_TRACE(two_readers);
+        TempDir d;
+        Options o = files_in(d, d.write("src.txt", hundred_char_lines(1200)));
+        o.read_buffer = two_readers ? 4096 : 1 << 16;
+        o.two_readers_min = two_readers ? 1 : 0;
+        o.terms.find = "hit";
+        ScriptedSink sink;
+        sink.script = {{506, Flow::Pause}, {1012, Flow::Pause}};
+        SearchRun run(o, sink);
+        ASSERT_EQ(run_to_end(run), State::Paused);
+        EXPECT_EQ(run.lines_found(), 506);
+        EXPECT_EQ(run.step(std::chrono::milliseconds(10)), State::Paused);  // waits for the answer
+        EXPECT_EQ(run.lines_found(), 506);
+        run.resume();
+        ASSERT_EQ(run_to_end(run), State::Paused);
+        EXPECT_EQ(run.lines_found(), 1012);
+        run.end_here();
+        ASSERT_EQ(run_to_end(run), State::Finished);
+        EXPECT_EQ(run.lines_found(), 1012);
+        EXPECT_EQ(read_file(d.path("temp.rmx")), hundred_char_lines(1012));
+        // The final status shows how far the run got: 101,200 bytes of 120,000
+        // (counted in 128-byte units), not 100 %.
+        ASSERT_FALSE(sink.statuses.empty());
+        EXPECT_EQ(sink.statuses.back().lines_searched, 1012);
+        EXPECT_EQ(sink.statuses.back().percent, "84");
+    }
 }
 
 TEST(SearchRun, ResultTheSinkRefusesFailsTheRunBeforeTheWorkFile) {
@@ -756,20 +820,22 @@ TEST(SearchRun, SinkStopsTheRunFromInside) {
             run->stop();
         }
     };
-    for (bool fast : {true, false}) {
-        SCOPED_TRACE(fast);
-        Options o = files_in(d, d.write("src.csv", text));
-        o.terms.find = "cat";
-        o.live.mode = Mode::Csv;
-        o.fast_path = fast;
-        o.read_buffer = 1 << 16;
-        StoppingSink sink;
-        SearchRun run(o, sink);
-        sink.run = &run;
-        EXPECT_EQ(run_to_end(run), State::Stopped);
-        EXPECT_EQ(sink.blanks, std::vector<std::int64_t>{700});
-        EXPECT_LE(sink.results.size(), 701u);  // nothing from far past the stop
-        EXPECT_GE(sink.results.size(), 700u);
-        EXPECT_EQ(run.step(std::chrono::milliseconds(1)), State::Stopped);
-    }
+    for (bool fast : {true, false})
+        for (bool two_readers : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "fast " << fast << " two readers " << two_readers);
+            Options o = files_in(d, d.write("src.csv", text));
+            o.terms.find = "cat";
+            o.live.mode = Mode::Csv;
+            o.fast_path = fast;
+            o.read_buffer = two_readers ? 1024 : 1 << 16;
+            o.two_readers_min = two_readers ? 1 : 0;
+            StoppingSink sink;
+            SearchRun run(o, sink);
+            sink.run = &run;
+            EXPECT_EQ(run_to_end(run), State::Stopped);
+            EXPECT_EQ(sink.blanks, std::vector<std::int64_t>{700});
+            EXPECT_LE(sink.results.size(), 701u);  // nothing from far past the stop
+            EXPECT_GE(sink.results.size(), 700u);
+            EXPECT_EQ(run.step(std::chrono::milliseconds(1)), State::Stopped);
+        }
 }

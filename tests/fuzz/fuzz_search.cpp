@@ -126,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Options plain = base;
     plain.fast_path = false;
+    plain.two_readers_min = 0;  // one reader
     const Outcome want = run_once(plain);
     // A decoded source is not looked into for another archive, so a text
     // that is itself one (it begins with gzip or xz bytes, say) is not what
@@ -146,10 +147,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    for (int variant = 0; variant < 4; ++variant) {
+    for (int variant = 0; variant < 6; ++variant) {
         Options fast = base;
-        fast.fast_path = variant != 3;
+        fast.fast_path = variant != 3 && variant != 5;
         fast.parallel_min = variant == 1 ? 64 : 0;
+        // Two readers, a read's worth each in turn, on both paths.
+        fast.two_readers_min = variant >= 4 ? 1 : 0;
         // Records longer than a few bytes tested as they stream (see LongRecord).
         if (variant >= 2) fast.most_held = variant == 2 ? 3 : 17;
         const Outcome got = run_once(fast);

@@ -24,7 +24,8 @@ namespace rummix::search {
 //
 // Threads: the releaser (the data of files the run removed), the Text mode
 // helper (the far half of a long stretch), the Comma Delimited measuring
-// worker and a stream's reader. The helper and the measuring worker read the
+// worker, a stream's reader and the second reader of a large file (which the
+// source joins when it closes). The helper and the measuring worker read the
 // source's buffer: the run waits for both before it closes the source, and
 // joins them (by dropping the handlers) before the source and the work file
 // go; the releaser is joined last, once nothing can post to it.
@@ -150,6 +151,7 @@ struct SearchRun::Impl {
         if (Error e = spooled >= 0 ? src.open_fd(spooled, opt.read_buffer)
                                    : src.open(map_path(opt.source), opt.read_buffer))
             return fail(e);
+        if (src.read_by_two(opt.two_readers_min)) text->source_opened();
         csv->check_measured(spooled >= 0);
         core.count.start(src.length(), src.progress());
     }

@@ -11,9 +11,9 @@
 // be made). A run that is stopped or fails leaves the results file as it was.
 //
 // Threads: the run's work on other threads (the far half of a long stretch,
-// a stream's reading, the freeing of a file whose last name the run removed)
-// runs on Workers that the run owns; a normal run is Finished only once the
-// files it let go of are freed, and no thread outlives the run.
+// the second reader of a large file, a stream's reading, the freeing of a file whose last name the run
+// removed) runs on Workers that the run owns; a normal run is Finished only once the files it let go of are
+// freed, and no thread outlives the run.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -65,6 +65,11 @@ struct Options {
     // Text mode: a stretch of whole lines at least this long is swept by two
     // threads, half each (0: never). Tests make it small.
     std::size_t parallel_min = 1 << 20;
+    // A regular file at least this long (not decoded) is read by two readers,
+    // a read's worth each in turn, in every mode; the results are the same
+    // byte for byte (0: one reader always). Below about 16 MiB starting the
+    // second reader costs more than it saves. Tests make it small.
+    std::uint64_t two_readers_min = std::uint64_t{16} << 20;
     // The source is searched as the bytes it is: a compressed or UTF-16
     // source is not decoded, a byte-order mark is part of the first line.
     bool raw = false;

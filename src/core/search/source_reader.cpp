@@ -67,6 +67,10 @@ Error SourceReader::start(int fd, std::size_t read_size) {
             decode_ = n >= 0 && form_of(head, got, got < sizeof head) != Form::Plain;
         }
     }
+    // A small file read as it is takes a read its size (and a page more,
+    // which tells its end): its buffer is not larger than it needs.
+    if (regular_ && !decode_ && st.st_size > 0)
+        read_size_ = std::min(read_size_, (static_cast<std::size_t>(st.st_size) / 4096 + 2) * 4096);
     if (!regular_ || decode_) {
         feed_ = std::make_unique<StreamFeed>(fd, read_size_, decode_);
         if (Error e; !feed_->started(e)) {
@@ -77,8 +81,7 @@ Error SourceReader::start(int fd, std::size_t read_size) {
     }
     fd_ = fd;
     length_ = regular_ ? static_cast<std::uint64_t>(st.st_size) : 0;
-    buf_.assign(read_size_, '\0');
-    data_ = buf_.data();
+    data_ = buf_.get();
     beg_ = end_ = 0;
     base_ = 0;
     eof_ = false;
@@ -108,14 +111,39 @@ int SourceReader::take_spool() {
 }
 
 void SourceReader::close() {
-    feed_.reset();  // its thread ends before the descriptor goes
+    feed_.reset();   // its thread ends before the descriptor goes
+    ahead_.reset();  // so does the second reader's
     if (spool_ >= 0) ::close(spool_);
     spool_ = -1;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     eof_ = true;
-    data_ = buf_.data();
+    data_ = buf_.get();
     beg_ = end_ = 0;
+}
+
+bool SourceReader::read_by_two(std::uint64_t min_length) {
+    if (fd_ < 0 || !regular_ || feed_ || min_length == 0 || length_ < min_length || base_ + end_ != 0)
+        return false;
+    ahead_ = std::make_unique<ReadAhead>(fd_, read_size_, length_);
+    return true;
+}
+
+void SourceReader::note_finds(const scan::TermFinder& finder, std::size_t max_finds) {
+    if (ahead_) ahead_->note_finds(finder, max_finds);
+}
+
+void SourceReader::grow_buffer(std::size_t size) {
+    if (buf_size_ >= size) return;
+    // Room for a read and the start of a line left over from the one
+    // before; then twice as large at least: a new buffer's pages are made
+    // afresh as they are touched.
+    size = std::max(
+        size, buf_size_ > 0 ? 2 * buf_size_ : read_size_ + std::min<std::size_t>(read_size_, 64 * 1024));
+    RawBytes grown = raw_bytes(size);
+    if (end_ > 0) std::memcpy(grown.get(), buf_.get(), end_);
+    buf_ = std::move(grown);
+    buf_size_ = size;
 }
 
 bool SourceReader::fill(Error& err) {
@@ -137,7 +165,7 @@ void SourceReader::check_bom() {
 
 bool SourceReader::fill_stream(Error& err) {
     if (beg_ > 0) {
-        std::memmove(buf_.data(), buf_.data() + beg_, end_ - beg_);
+        std::memmove(buf_.get(), buf_.get() + beg_, end_ - beg_);
         base_ += beg_;
         end_ -= beg_;
         beg_ = 0;
@@ -177,24 +205,34 @@ bool SourceReader::fill_stream(Error& err) {
             done += static_cast<std::size_t>(w);
         }
     }
-    if (buf_.size() < end_ + chunk_.size()) buf_.resize(end_ + chunk_.size());
-    std::memcpy(buf_.data() + end_, chunk_.data(), chunk_.size());
+    grow_buffer(std::max(end_ + chunk_.size(), read_size_));
+    std::memcpy(buf_.get() + end_, chunk_.data(), chunk_.size());
     end_ += chunk_.size();
-    data_ = buf_.data();
+    data_ = buf_.get();
     return true;
 }
 
 bool SourceReader::fill_read(Error& err) {
+    if (ahead_) {
+        ReadAhead::Bytes got;
+        if (!ahead_->next(base_ + end_, std::string_view(data_ + beg_, end_ - beg_), got, err)) return false;
+        if (got.size == end_ - beg_) eof_ = true;
+        data_ = got.data;
+        base_ = got.base;
+        beg_ = 0;
+        end_ = got.size;
+        return true;
+    }
     if (beg_ > 0) {
-        std::memmove(buf_.data(), buf_.data() + beg_, end_ - beg_);
+        std::memmove(buf_.get(), buf_.get() + beg_, end_ - beg_);
         base_ += beg_;
         end_ -= beg_;
         beg_ = 0;
     }
-    if (buf_.size() < end_ + read_size_) buf_.resize(end_ + read_size_);
-    data_ = buf_.data();
+    grow_buffer(end_ + read_size_);
+    data_ = buf_.get();
     for (;;) {
-        ssize_t n = ::read(fd_, buf_.data() + end_, read_size_);
+        ssize_t n = ::read(fd_, buf_.get() + end_, read_size_);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             err = error_from_errno(errno);

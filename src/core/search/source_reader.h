@@ -9,7 +9,8 @@
 // read's worth and grow only for a line longer than that, up to the most the
 // caller holds (see next_line); a longer line is handed over in pieces. A
 // read that fails (a disk error, say) is reported as such, and a file that
-// shrinks while it is read simply ends sooner.
+// shrinks while it is read simply ends sooner. A large regular file may be
+// read by two readers (read_ahead.h), which hand over the same bytes.
 //
 // A source that is not a regular file (a pipe, a FIFO, a terminal, a device)
 // is read to its end by a feed on another thread; the reader waits for it no
@@ -34,6 +35,8 @@
 #include <vector>
 
 #include "core/base/errors.h"
+#include "core/search/raw_bytes.h"
+#include "core/search/read_ahead.h"
 
 namespace rummix::search {
 
@@ -88,6 +91,17 @@ public:
     bool file_stat(struct stat& st) const;
     std::uint64_t length() const { return length_; }
 
+    // Right after open: a regular file read as it is (not decoded) and at
+    // least min_length long is read by two readers (read_ahead.h). False
+    // when it is read by one.
+    bool read_by_two(std::uint64_t min_length);
+    bool reads_by_two() const { return static_cast<bool>(ahead_); }
+    // With two readers: the lines that hold a find of finder are noted in
+    // the blocks the second reader reads from now on, and swept() gives the
+    // notes over the bytes on hand, if they were swept.
+    void note_finds(const scan::TermFinder& finder, std::size_t max_finds);
+    const ReadAhead::Swept* swept() const { return ahead_ ? ahead_->swept() : nullptr; }
+
     // The next line; false at the end of the file (or on a read failure, with
     // err set). end_offset is the file offset just after the line's end.
     // A line that runs on past longest bytes is handed over in pieces of at
@@ -132,8 +146,14 @@ private:
     std::chrono::steady_clock::time_point wait_until_ = std::chrono::steady_clock::time_point::max();
     bool waiting_ = false;
     int spool_ = -1;
-    std::vector<char> buf_;
-    const char* data_ = nullptr;     // buf_.data()
+    // The buffer of one reader, grown without zeroing (only bytes read are
+    // looked at), and made at the first read: a file read by two readers
+    // never needs it.
+    RawBytes buf_;
+    std::size_t buf_size_ = 0;
+    void grow_buffer(std::size_t size);
+    std::unique_ptr<ReadAhead> ahead_;
+    const char* data_ = nullptr;     // buf_ or the block handed over by ahead_
     std::size_t beg_ = 0, end_ = 0;  // unread bytes: data_[beg_, end_)
     std::uint64_t base_ = 0;         // file offset of data_[0]
     std::uint64_t length_ = 0;

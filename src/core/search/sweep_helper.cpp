@@ -2,40 +2,34 @@
 
 namespace rummix::search {
 
-bool SweepHelper::start(const scan::TermFinder& finder, const char* from, const char* to) {
-    wait();
-    finder_ = &finder;
-    from_ = from;
-    to_ = to;
-    return worker_.post([this] { sweep(); });
-}
-
-void SweepHelper::sweep() {
-    finds_.clear();
-    complete_ = false;
-    total_ends_ = 0;
-    const char* p = from_;
-    const char* const e = to_;
+void sweep_lines(const scan::TermFinder& finder, const char* from, const char* to, std::size_t max_finds,
+                 SweepNotes& notes) {
+    notes.finds.clear();
+    notes.complete = false;
+    notes.total_ends = 0;
+    const char* p = from;
     std::uint64_t ends = 0;
     for (;;) {
-        const char* c = scan::find_term_counting(*finder_, p, e, ends);
-        if (c == e) {
-            complete_ = true;
-            total_ends_ = ends;
+        const char* c = scan::find_term_counting(finder, p, to, ends);
+        if (c == to) {
+            notes.complete = true;
+            notes.total_ends = ends;
             return;
         }
-        if (finds_.size() >= max_finds_) return;
-        finds_.push_back({static_cast<std::size_t>(c - from_), ends});
+        if (notes.finds.size() >= max_finds) return;
         // On to the next line: a second find in this one adds nothing.
-        const char* le = scan::find_line_end(c, e);
-        if (le == e) {  // cannot happen with whole lines; leave the rest to the caller
-            finds_.pop_back();
-            return;
-        }
+        const char* le = scan::find_line_end(c, to);
+        if (le == to) return;  // cannot happen with whole lines; leave the rest to the caller
+        notes.finds.push_back({static_cast<std::size_t>(c - from), ends});
         p = le + 1;
-        if (*le == '\r' && p < e && *p == '\n') ++p;
+        if (*le == '\r' && p < to && *p == '\n') ++p;
         ++ends;
     }
+}
+
+bool SweepHelper::start(const scan::TermFinder& finder, const char* from, const char* to) {
+    wait();
+    return worker_.post([this, &finder, from, to] { sweep_lines(finder, from, to, max_finds_, notes_); });
 }
 
 }  // namespace rummix::search

@@ -49,12 +49,19 @@ void TextRecords::end_pieces(FileOffset end_offset) {
 
 // ---- the quick passage ----
 
+void TextRecords::source_opened() {
+    const scan::TermFinder* finder = core_.matcher.finder();
+    if (quick() && finder && core_.live.mode == Mode::Text)
+        core_.src.note_finds(*finder, std::max<std::size_t>(core_.opt.read_buffer / 16, 4));
+}
+
 bool TextRecords::quick() const { return core_.fast; }
 
 const char* TextRecords::stretch(const char* b, const char* r) {
     if (!sampled_) {
         sampled_ = true;
         core_.matcher.choose_finder_by_sample(std::string_view(b, std::min<std::size_t>(r - b, 1 << 20)));
+        source_opened();
     }
     return r;
 }
@@ -106,21 +113,40 @@ void TextRecords::start_far_half(const char* p, const char* r, bool one) {
         far_->mid = p + (far_->mid_off - p_off);
         far_->r = p + (far_->r_off - p_off);
     }
+    if (far_ || far_from_reader(p, r) || src.reads_by_two()) return;
     const scan::TermFinder* finder = core_.matcher.finder();
     const std::size_t parallel_min = core_.opt.parallel_min;
-    if (far_ || !finder || one || parallel_min == 0 || static_cast<std::size_t>(r - p) < parallel_min) return;
+    if (!finder || one || parallel_min == 0 || static_cast<std::size_t>(r - p) < parallel_min) return;
     const char* mid = scan::line_start(p, p + (r - p) / 2);
     if (mid <= p || mid[-1] != '\n') return;  // no CR LF is cut
     // Notes for up to one line in 16 bytes of the shortest such stretch.
     if (!helper_) helper_ = std::make_unique<SweepHelper>(std::max<std::size_t>(parallel_min / 16, 4));
     if (!helper_->start(*finder, mid, r)) return;  // no second thread to be had
     const FileOffset mid_off = src.offset_of(mid);
-    far_ = FarHalf{mid_off, src.offset_of(r), mid, r, mid_off, 0, 0, false};
+    far_ = FarHalf{mid_off, src.offset_of(r), mid, r, mid_off, 0, 0, false, &helper_->notes(), 0};
+}
+
+// The second reader's notes over the bytes on hand, when they lie within
+// [p, r) and were not taken yet: they are the far half.
+bool TextRecords::far_from_reader(const char* p, const char* r) {
+    const SourceReader& src = core_.src;
+    const ReadAhead::Swept* sw = src.swept();
+    if (!sw || sw->id == block_taken_ || sw->from < src.offset_of(p) || sw->to > src.offset_of(r))
+        return false;
+    block_taken_ = sw->id;
+    const char* mid = p + (sw->from - src.offset_of(p));
+    far_ =
+        FarHalf{sw->from, sw->to, mid, mid + (sw->to - sw->from), sw->from, 0, 0, true, &sw->notes, sw->id};
+    return true;
 }
 
 // The kept far half still serves a sweep from p over whole lines up to r:
 // its bytes are on hand, and the run goes on where it left it.
 bool TextRecords::far_holds(const char* p, const char* r) const {
+    if (far_->block != 0) {
+        const ReadAhead::Swept* sw = core_.src.swept();
+        if (!sw || sw->id != far_->block) return false;
+    }
     const FileOffset p_off = core_.src.offset_of(p);
     if (far_->r_off > core_.src.offset_of(r)) return false;
     if (p_off < far_->mid_off) return far_->next == 0 && far_->resume_off == far_->mid_off;
@@ -136,7 +162,7 @@ const char* TextRecords::far_candidate(const char* s, LineCount& ends) {
         helper_->wait();
         h.swept = true;
     }
-    const std::vector<SweepHelper::Find>& finds = helper_->finds();
+    const std::vector<SweepNotes::Find>& finds = h.notes->finds;
     while (h.next < finds.size()) {
         const std::size_t i = h.next++;
         // This thread has not read these lines yet: ask for them early.
@@ -154,9 +180,10 @@ const char* TextRecords::far_candidate(const char* s, LineCount& ends) {
     }
     const char* const r = h.r;
     const LineCount at_p = h.at_p;
+    const SweepNotes& notes = *h.notes;
     far_.reset();
-    if (!helper_->complete()) return search::next_candidate(core_.matcher, s, r, ends);
-    ends = helper_->total_ends() - at_p;
+    if (!notes.complete) return search::next_candidate(core_.matcher, s, r, ends);
+    ends = notes.total_ends - at_p;
     return r;
 }
 

@@ -2,7 +2,9 @@
 // Text mode: every line is a record. A line too long to hold is tested as it
 // streams and kept in a scratch file. On the quick passage a long stretch is
 // swept by two threads: the helper sweeps the far half while the run works
-// through the near half.
+// through the near half. A file read by two readers needs no helper: the
+// second reader notes the finds in the lines of the blocks it reads, and the
+// run takes those lines from its notes the same way.
 #include <memory>
 #include <optional>
 
@@ -22,6 +24,9 @@ public:
 
     // The helper no longer reads the source's bytes.
     void wait();
+    // The source is open: a second reader notes the finds in its blocks
+    // (again once the finder is chosen on the text).
+    void source_opened();
 
     void line(std::string_view line, FileOffset end_offset) override;
     std::size_t most_held() const override;
@@ -52,9 +57,14 @@ private:
         std::size_t next = 0;       // the next note to take
         LineCount at_p = 0;         // line ends in [mid, resume)
         bool swept = false;         // the helper is done with it
+        // The notes: the helper's, or (block not 0) those of the second
+        // reader's block with that id, which hold while its bytes are on hand.
+        const SweepNotes* notes = nullptr;
+        std::uint64_t block = 0;
     };
 
     void start_far_half(const char* p, const char* r, bool one);
+    bool far_from_reader(const char* p, const char* r);
     bool far_holds(const char* p, const char* r) const;
     const char* far_candidate(const char* s, LineCount& ends);
 
@@ -62,6 +72,7 @@ private:
     bool sampled_ = false;  // the finder was chosen on the text
     std::unique_ptr<SweepHelper> helper_;
     std::optional<FarHalf> far_;
+    std::uint64_t block_taken_ = 0;  // the last block of the second reader's taken as a far half
     // A line in pieces, and where it is kept (reused).
     std::unique_ptr<LongRecord> long_line_;
     ScratchFile scratch_;
