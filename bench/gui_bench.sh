@@ -28,7 +28,7 @@ exe="$out/gui_window_run"
 if [ ! -x "$exe" ] || [ "$here/gui_window_run.cpp" -nt "$exe" ] || [ "$build/librummix_gui.a" -nt "$exe" ]; then
   g++ -O2 -std=c++20 -fPIC -I"$repo/src" $(pkg-config --cflags Qt6Widgets) \
     -o "$exe" "$here/gui_window_run.cpp" "$build/librummix_gui.a" "$build/librummix_core.a" \
-    $(pkg-config --libs Qt6Widgets Qt6PrintSupport fontconfig) -lz -lbz2 -llzma -lzstd -pthread
+    $(pkg-config --libs Qt6Widgets Qt6PrintSupport fontconfig) -lisal -lbz2 -llzma -lzstd -pthread
 fi
 
 verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v != "-" && v <= t ? "ok" : "MISSED") }'; }
