@@ -3,7 +3,6 @@
 // gives them before the configuration file is read, and the fields that the
 // configuration loader overwrites. Plain data, shared by the program's windows.
 #include <array>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -73,11 +72,7 @@ struct Settings {
 
     static std::array<FileButton, kFileButtons> default_buttons() {
         std::array<FileButton, kFileButtons> b;
-        for (int i = 0; i < kFileButtons; ++i) {
-            char name[8];
-            std::snprintf(name, sizeof name, "File%02d", i + 1);
-            b[i].path = name;
-        }
+        for (int i = 0; i < kFileButtons; ++i) b[i].path = (i < 9 ? "File0" : "File") + std::to_string(i + 1);
         return b;
     }
 };
