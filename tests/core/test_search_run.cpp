@@ -117,7 +117,10 @@ TEST(SearchRun, SameResultsOnEveryPath) {
 // and with the file read by one reader or two, must give, byte for byte,
 // what the plain line-by-line test gives with one reader, status updates
 // included. The text crosses many reads and holds lines longer than a read.
-TEST(SearchRun, FastPathAgreesWithPlainPath) {
+// One case per term set, so that ctest runs them side by side.
+class FastPath : public ::testing::TestWithParam<Terms> {};
+
+TEST_P(FastPath, AgreesWithPlainPath) {
     TempDir d;
     std::mt19937 rng(7);
     const std::string long_line = std::string(5000, 'q') + "cat" + std::string(5000, 'Q');
@@ -150,32 +153,34 @@ TEST(SearchRun, FastPathAgreesWithPlainPath) {
     std::string text;
     for (int i = 0; i < 20000; ++i)
         text += pieces[i % 4000 == 1999 ? n_pieces - 1 : rng() % (n_pieces - 1)];  // five long lines
-    const Terms term_sets[] = {{"cat", "", "", ""},      {"is", "", "", ""},  {"timeout", "dog", "", "x"},
-                               {"\xC3\xA9", "", "", ""}, {"", "", "", "cat"}, {"cat", "is", "", ""},
-                               {"z", "", "", ""},        {"", "", "", ""},    {"error", "disk", "", "retry"},
-                               {"k", "retry", "", ""},   {"\n", "", "", ""},  {"x\r", "", "", "is"}};
-    for (const Terms& t : term_sets) {
-        std::map<std::size_t, Outcome> slow;
-        for (auto [level, buffer] : levels_and_buffers({1, 7, 4096})) {
-            SCOPED_TRACE(::testing::Message()
-                         << "find " << t.find << " and " << t.and1 << " buffer " << buffer);
-            if (!slow.count(buffer)) {
-                slow[buffer] = run_over(d, text, t, buffer, false, 7, Mode::Text);
-                EXPECT_GT(slow[buffer].lines, 1000);
-            }
-            simd::LevelGuard at_level(level);
-            // One reader and two threads (at most four lines noted a half), or two readers.
-            const std::pair<std::size_t, std::uint64_t> threads[] = {{0, 0}, {64, 0}, {0, 1}};
-            for (auto [parallel, two_readers] : threads) {
-                SCOPED_TRACE(::testing::Message() << "vector level " << level << " parallel " << parallel
-                                                  << " two readers " << two_readers);
-                expect_same(run_over(d, text, t, buffer, true, 7, Mode::Text, parallel, two_readers),
-                            slow[buffer]);
-            }
-            expect_same(run_over(d, text, t, buffer, false, 7, Mode::Text, 0, 1), slow[buffer]);
+    const Terms& t = GetParam();
+    std::map<std::size_t, Outcome> slow;
+    for (auto [level, buffer] : levels_and_buffers({1, 7, 4096})) {
+        SCOPED_TRACE(::testing::Message() << "find " << t.find << " and " << t.and1 << " buffer " << buffer);
+        if (!slow.count(buffer)) {
+            slow[buffer] = run_over(d, text, t, buffer, false, 7, Mode::Text);
+            EXPECT_GT(slow[buffer].lines, 1000);
         }
+        simd::LevelGuard at_level(level);
+        // One reader and two threads (at most four lines noted a half), or two readers.
+        const std::pair<std::size_t, std::uint64_t> threads[] = {{0, 0}, {64, 0}, {0, 1}};
+        for (auto [parallel, two_readers] : threads) {
+            SCOPED_TRACE(::testing::Message() << "vector level " << level << " parallel " << parallel
+                                              << " two readers " << two_readers);
+            expect_same(run_over(d, text, t, buffer, true, 7, Mode::Text, parallel, two_readers),
+                        slow[buffer]);
+        }
+        expect_same(run_over(d, text, t, buffer, false, 7, Mode::Text, 0, 1), slow[buffer]);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(SearchRun, FastPath,
+                         ::testing::Values(Terms{"cat", "", "", ""}, Terms{"is", "", "", ""},
+                                           Terms{"timeout", "dog", "", "x"}, Terms{"\xC3\xA9", "", "", ""},
+                                           Terms{"", "", "", "cat"}, Terms{"cat", "is", "", ""},
+                                           Terms{"z", "", "", ""}, Terms{"", "", "", ""},
+                                           Terms{"error", "disk", "", "retry"}, Terms{"k", "retry", "", ""},
+                                           Terms{"\n", "", "", ""}, Terms{"x\r", "", "", "is"}));
 
 // A file read by two readers, a read's worth each in turn, with the edge
 // between their blocks at every byte offset of the file (read sizes 1 to its
