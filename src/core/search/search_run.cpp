@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 #include "core/base/paths.h"
 #include "core/base/worker.h"
@@ -51,7 +52,8 @@ struct SearchRun::Impl {
 
     Worker releaser;
     RunCore core;
-    Error damage;  // the source ended in damaged data
+    Error damage;         // the source ended in damaged data
+    Error publish_error;  // set on the releaser's thread, read once it is idle
     std::unique_ptr<TextRecords> text;
     std::unique_ptr<SentenceRecords> sentence;
     std::unique_ptr<CsvRecords> csv;
@@ -63,6 +65,9 @@ struct SearchRun::Impl {
     // ---- ends ----
 
     void close_files() {
+        // Once the run is releasing, the releaser may still be publishing
+        // the work file.
+        if (phase == Phase::Releasing) releaser.wait();
         // Neither reads the source's bytes once waited for.
         text->wait();
         csv->wait();
@@ -84,7 +89,10 @@ struct SearchRun::Impl {
     }
 
     // The source is read to its end: the results are published, and the run
-    // is over once the files it let go of are released.
+    // is over once the files it let go of are released. Flushing the work
+    // file and publishing it wait on the disk, so they run on the releaser's
+    // thread while a window's events go on; nothing else touches the work
+    // file until the releaser is done.
     void finish() {
         flush_status();
         // Ended early, the percent done is that of the lines searched; a
@@ -93,18 +101,22 @@ struct SearchRun::Impl {
             core.sink.status(core.early ? core.count.final_at(core.src.offset_of(core.src.begin()))
                                         : core.count.final());
         core.src.close();
-        if (Error e = core.work.close(true)) return fail(e);
         const Options& opt = core.opt;
-        if (!opt.work_file.empty() && !opt.results_file.empty()) {
-            if (Error e = publish_results(core.work, map_target_path(opt.results_file), releaser))
-                return fail(e);
-        }
-        drop_own_work();
+        const std::string results =
+            opt.work_file.empty() || opt.results_file.empty() ? "" : map_target_path(opt.results_file);
+        auto publish = [this, results] {
+            publish_error = core.work.close(true);
+            if (!publish_error && !results.empty())
+                publish_error = publish_results(core.work, results, releaser);
+        };
         phase = Phase::Releasing;
+        if (!releaser.post(publish)) publish();
     }
 
     void released(Budget& budget) {
         if (!releaser.wait_until(budget.one ? std::chrono::steady_clock::now() : budget.deadline)) return;
+        if (publish_error) return fail(std::exchange(publish_error, {}));
+        drop_own_work();
         if (damage) {
             core.fail(damage);  // under the location of the routine at hand, as every failure
         } else {
