@@ -182,6 +182,82 @@ INSTANTIATE_TEST_SUITE_P(SearchRun, FastPath,
                                            Terms{"error", "disk", "", "retry"}, Terms{"k", "retry", "", ""},
                                            Terms{"\n", "", "", ""}, Terms{"x\r", "", "", "is"}));
 
+// Comma Delimited mode on the quick path passes over the pieces its
+// measuring pass found clean without reading them again, and reads the rest
+// piece by piece: the results, counts and status updates (their percent
+// done too) must be those of the plain path. Rare finds, short lines (set
+// aside as blank), every line end, letters counted as characters, a line
+// longer than a read; one reader and two; updates every few lines and
+// seldom.
+TEST(SearchRun, CsvQuickPathAgreesWithPlainPath) {
+    TempDir d;
+    std::mt19937 rng(11);
+    const char* words[] = {"alpha", "bravo", "2023-01-02", "17", "\"x y\"", "", "caf\xC3\xA9", "zulu"};
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    std::string text;
+    for (int line = 0; text.size() < 120000; ++line) {
+        if (rng() % 97 == 0) {
+            text += rng() % 2 ? "a" : "";  // short
+        } else {
+            const int fields = 3 + static_cast<int>(rng() % 6);
+            for (int f = 0; f < fields; ++f) {
+                if (f > 0) text += ',';
+                text += rng() % 211 == 0 ? "Zanzibar" : words[rng() % (sizeof words / sizeof words[0])];
+            }
+            if (line == 700) text += "," + std::string(9000, 'w');
+        }
+        text += ends[rng() % 10 == 0 ? 1 + rng() % 2 : 0];
+    }
+    const Terms term_sets[] = {{"zanzibar", "", "", ""}, {"zanzibar", "alpha", "", "bravo"}};
+    for (const Terms& t : term_sets)
+        for (int interval : {5, 4000})
+            for (std::size_t buffer : {64, 4096, 1 << 16}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "and " << t.and1 << " interval " << interval << " buffer " << buffer);
+                const Outcome plain = run_over(d, text, t, buffer, false, interval, Mode::Csv);
+                ASSERT_GT(plain.found, 5);
+                for (std::uint64_t two_readers : {0, 1})
+                    expect_same(run_over(d, text, t, buffer, true, interval, Mode::Csv, 0, two_readers),
+                                plain);
+            }
+}
+
+// Lines counted without their bytes give the status the bytes would give,
+// or are refused (and not counted) when an update falls among them whose
+// percent done needs the place of one of their lines.
+TEST(SearchRun, LinesCountedUnreadKeepTheStatusExact) {
+    std::string text;
+    for (int i = 0; i < 10; ++i) text += "line " + std::to_string(i) + " of ten\r\n";  // 15 bytes a line
+    struct Case {
+        FileOffset length;  // of the whole source
+        int interval;
+        bool counted;
+    } cases[] = {
+        {1000, 20, true},    // no update falls among the lines
+        {1000, 4, false},    // updates on lines 4 and 8, at 6 % and 12 %
+        {100000, 4, true},   // the same, both at 0 %
+        {150, 3, false},     // the last of them at 85 %: the stretch runs 0 % to 100 %
+        {1000000, 1, true},  // every line, all at 0 %
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "length " << c.length << " interval " << c.interval);
+        StatusCount read([] { return 0.0; }, c.interval), unread([] { return 0.0; }, c.interval);
+        read.start(c.length);
+        unread.start(c.length);
+        read.line(5);  // a line before, so that the count does not start at 0
+        unread.line(5);
+        read.lines(text.data(), text.data() + text.size(), 10, 5);
+        EXPECT_EQ(unread.lines_unread(10, 5, 5 + text.size()), c.counted);
+        if (c.counted) {
+            EXPECT_EQ(unread.lines(), read.lines());
+            EXPECT_EQ(status_text(unread.status()), status_text(read.status()));
+            EXPECT_EQ(unread.due() != nullptr, read.due() != nullptr);
+        } else {
+            EXPECT_EQ(unread.lines(), 1u);
+        }
+    }
+}
+
 // A file read by two readers, a read's worth each in turn, with the edge
 // between their blocks at every byte offset of the file (read sizes 1 to its
 // length), in every mode, on the quick passage and the plain path: the

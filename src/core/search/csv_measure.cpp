@@ -28,6 +28,19 @@ void CsvMeasure::measure(CsvLayout& layout, const char* b, const char* e, FileOf
     }
 }
 
+void CsvMeasure::note_line(std::string_view line, FileOffset start, FileOffset end) {
+    // A last line without an end is not noted: notes hold line ends.
+    if (!noting_ || notes_.size() >= kMostNotes || end == start + line.size()) return;
+    const char* b = line.data();
+    const char* e = b + line.size();
+    const scan::TermFinder* f = matcher_.finder();
+    const auto& cand = matcher_.candidates();
+    LineCount ends = 0;
+    const bool found = (f ? scan::find_term_counting(*f, b, e, ends)
+                          : scan::find_any(b, e, cand.data(), static_cast<int>(cand.size()))) != e;
+    notes_.push_back({start, end, 1, !found && !CsvLayout::is_short(line)});
+}
+
 // Measures the whole lines of [b, e) into layout, and with notes notes each
 // piece: its line ends and whether it is clean.
 void CsvMeasure::measure_part(CsvLayout& layout, const char* b, const char* e, FileOffset base,

@@ -7,6 +7,7 @@
 // widths are those of measuring the stretch in one go.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "core/base/worker.h"
@@ -33,6 +34,9 @@ public:
     // Measures the whole lines of [b, e), which stand at file offset base,
     // into layout.
     void measure(CsvLayout& layout, const char* b, const char* e, FileOffset base);
+    // Notes one whole line, from start to end (after its line end), when
+    // notes are kept: the notes of the stretches stay one unbroken run.
+    void note_line(std::string_view line, FileOffset start, FileOffset end);
     // The worker no longer reads any bytes.
     void wait() { worker_.wait(); }
 

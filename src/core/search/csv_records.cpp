@@ -51,6 +51,8 @@ bool CsvRecords::begin_measuring(const std::string& source) {
         core_.fail(e);
         return false;
     }
+    // A large file is measured as it is searched: read by two readers.
+    src.read_by_two(core_.opt.two_readers_min);
     // The notes of a stream hold for its spool; those of a file for the very
     // file measured, unchanged.
     if (core_.opt.fast_path && skip_lines_ && (!src.is_regular() || src.file_stat(measured_)))
@@ -91,7 +93,10 @@ bool CsvRecords::measure_some() {
         // A line too long to lay out is not measured: it is set aside when
         // the search gets to it.
         const bool piece = src.partial();
-        if (!piece && !in_pieces_) layout_.measure(line);
+        if (!piece && !in_pieces_) {
+            layout_.measure(line);
+            measuring_.note_line(line, src.offset_of(line.data()), off);
+        }
         in_pieces_ = piece;
     }
     return false;
@@ -147,9 +152,50 @@ bool CsvRecords::piece(std::string_view piece, bool first) {
 
 // ---- the quick passage ----
 
-// About one read's worth of whole lines at a time, so that one unit stays short.
+// A run of clean noted pieces from the first byte on hand on, when the
+// first reaches past the lines on hand, is counted unread and the source
+// goes on after it, reading no further than the next clean piece. A piece
+// on which a status update falls that needs its bytes (the percent done at
+// one of its lines) ends the run, and is read alone.
+bool CsvRecords::pass_unread() {
+    SourceReader& src = core_.src;
+    const std::vector<CsvMeasure::Note>& notes = measuring_.notes();
+    if (notes.empty() || !src.can_pass()) return false;
+    const FileOffset o = src.offset_of(src.begin());
+    while (note_at_ < notes.size() && notes[note_at_].end <= o) ++note_at_;
+    std::size_t i = note_at_;
+    if (i == notes.size() || notes[i].start != o || notes[i].end <= src.offset_of(src.whole_end()))
+        return false;
+    FileOffset to = o;
+    FileOffset until = 0;
+    for (; i < notes.size() && notes[i].start == to && notes[i].clean; ++i) {
+        if (!core_.count.lines_unread(notes[i].lines, notes[i].start, notes[i].end)) {
+            until = notes[i].end;
+            break;
+        }
+        to = notes[i].end;
+    }
+    for (std::size_t j = i; !until && j < notes.size(); ++j)
+        if (notes[j].clean) until = notes[j].start;
+    note_at_ = i;
+    src.pass_to(to, until);
+    return to > o;
+}
+
+// About one read's worth of whole lines at a time, so that one unit stays
+// short; when the source may pass over lines unread, the stretch ends where
+// a clean noted piece begins that reaches past the lines on hand.
 const char* CsvRecords::stretch(const char* b, const char* r) {
-    return lines_within(b, r, core_.opt.read_buffer);
+    const char* lim = lines_within(b, r, core_.opt.read_buffer);
+    const std::vector<CsvMeasure::Note>& notes = measuring_.notes();
+    if (notes.empty() || !core_.src.can_pass()) return lim;
+    const FileOffset o = core_.src.offset_of(b);
+    const FileOffset r_off = core_.src.offset_of(r);
+    std::size_t i = note_at_;
+    while (i < notes.size() && notes[i].end <= r_off) ++i;
+    if (i < notes.size() && notes[i].clean && notes[i].start > o && notes[i].start < core_.src.offset_of(lim))
+        lim = b + (notes[i].start - o);
+    return lim;
 }
 
 bool CsvRecords::passage_begins(const char*& /*p*/, const char* /*r*/, Budget& /*budget*/) {

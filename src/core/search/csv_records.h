@@ -43,6 +43,7 @@ public:
     void end_pieces(FileOffset /*end_offset*/) override {}  // set aside, not counted
 
     bool quick() const override { return skip_allowed(); }
+    bool pass_unread() override;
     const char* stretch(const char* b, const char* r) override;
     bool passage_begins(const char*& p, const char* r, Budget& budget) override;
     bool pass_noted(const char*& s) override;

@@ -43,12 +43,12 @@ ReadAhead::Slot& ReadAhead::free_slot(const Slot* also_busy) {
     __builtin_unreachable();  // three slots, at most three busy
 }
 
-// Reads the block at s.offset (and the byte before it, with_byte_before) up
-// to its end, the file's end or a failure.
-void ReadAhead::read_into(Slot& s, bool with_byte_before) const {
+// Reads size bytes at s.offset (and the byte before them, with_byte_before)
+// up to their end, the file's end or a failure.
+void ReadAhead::read_into(Slot& s, bool with_byte_before, std::size_t size) const {
     const std::size_t before = with_byte_before ? 1 : 0;
     char* const at = s.mem.get() + s.front - before;
-    const std::size_t want = block_ + before;
+    const std::size_t want = size + before;
     const std::uint64_t from = s.offset - before;
     std::size_t done = 0;
     s.error = 0;
@@ -96,7 +96,7 @@ void ReadAhead::sweep(Slot& s, const scan::TermFinder& finder, std::size_t max_f
     s.has_swept = true;
 }
 
-bool ReadAhead::next(std::uint64_t next, std::string_view keep, Bytes& out, Error& err) {
+bool ReadAhead::next(std::uint64_t next, std::string_view keep, Bytes& out, Error& err, std::uint64_t until) {
     Slot* s = nullptr;
     if (ahead_) {
         helper_.wait();
@@ -110,19 +110,20 @@ bool ReadAhead::next(std::uint64_t next, std::string_view keep, Bytes& out, Erro
         s->has_swept = false;
         // The helper reads the block after this one while this thread reads
         // this one.
+        const bool cut = until > next && until - next < block_;
         const std::uint64_t after = next + block_;
-        if (after < length_) {
+        if (!cut && after < length_) {
             Slot& h = free_slot(s);
             h.offset = after;
             h.has_swept = false;
             ahead_ = &h;
             if (!helper_.post([this, &h, finder = finder_, most = max_finds_] {
-                    read_into(h, true);
+                    read_into(h, true, block_);
                     if (finder) sweep(h, *finder, most);
                 }))
                 ahead_ = nullptr;  // no second thread to be had: one reader
         }
-        read_into(*s, false);
+        read_into(*s, false, cut ? static_cast<std::size_t>(until - next) : block_);
     }
     if (s->error != 0) {
         err = error_from_errno(s->error);

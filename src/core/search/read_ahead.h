@@ -40,12 +40,14 @@ public:
     // end just before next; they may lie in the buffer handed over last) in
     // front of them. The buffer stays valid until the next call. False on a
     // read failure (err set); nothing read after keep means the file's end.
+    // A block that would reach past until (when set) ends there, and the
+    // helper reads nothing meanwhile: the caller goes on elsewhere.
     struct Bytes {
         char* data = nullptr;
         std::size_t size = 0;
         std::uint64_t base = 0;  // the file offset of data[0]
     };
-    bool next(std::uint64_t next, std::string_view keep, Bytes& out, Error& err);
+    bool next(std::uint64_t next, std::string_view keep, Bytes& out, Error& err, std::uint64_t until = 0);
 
     // From the next block the helper reads on, it notes the lines that hold
     // a find of (a copy of) finder, at most max_finds a block.
@@ -73,7 +75,7 @@ private:
     };
 
     Slot& free_slot(const Slot* also_busy);
-    void read_into(Slot& s, bool with_byte_before) const;
+    void read_into(Slot& s, bool with_byte_before, std::size_t size) const;
     static void sweep(Slot& s, const scan::TermFinder& finder, std::size_t max_finds);
 
     const int fd_;

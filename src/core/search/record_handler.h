@@ -37,6 +37,11 @@ public:
 
     // Whether the quick passage serves this mode.
     virtual bool quick() const { return false; }
+    // Before a passage: lines known to hold no find that begin at the first
+    // byte on hand and reach past the whole lines on hand are counted
+    // without being read, and the source goes on after them. False when
+    // there are none.
+    virtual bool pass_unread() { return false; }
     // The whole lines of [b, r) that one quick passage takes (its end).
     virtual const char* stretch(const char* b, const char* r) = 0;
     // Before the passage over [p, r); p may move. False ends the passage.

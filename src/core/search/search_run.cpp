@@ -173,6 +173,7 @@ struct SearchRun::Impl {
         if (pieces) return next_unit();
         RecordHandler& h = core.handler();
         if (h.quick()) {
+            if (h.pass_unread()) return;
             const char* b = core.src.begin();
             const char* r = core.src.whole_end();
             if (r > b) return quick_passage(core, h, b, h.stretch(b, r), budget);

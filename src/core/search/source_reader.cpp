@@ -84,6 +84,8 @@ Error SourceReader::start(int fd, std::size_t read_size) {
     data_ = buf_.get();
     beg_ = end_ = 0;
     base_ = 0;
+    read_until_ = 0;
+    moved_ = false;
     eof_ = false;
     waiting_ = false;
     bom_checked_ = raw_;
@@ -212,10 +214,26 @@ bool SourceReader::fill_stream(Error& err) {
     return true;
 }
 
+void SourceReader::pass_to(std::uint64_t to, std::uint64_t until) {
+    read_until_ = until;
+    if (to <= base_ + end_ || eof_) {
+        // Within the bytes on hand, or past the end of a file that shrank,
+        // which then ends sooner.
+        beg_ = static_cast<std::size_t>(std::min(to, base_ + end_) - base_);
+        return;
+    }
+    base_ = to;
+    beg_ = end_ = 0;
+    moved_ = true;
+}
+
 bool SourceReader::fill_read(Error& err) {
+    const std::uint64_t at = base_ + end_;
+    // A read stops at read_until_ (a line start).
+    const std::uint64_t until = read_until_ > at ? read_until_ : 0;
     if (ahead_) {
         ReadAhead::Bytes got;
-        if (!ahead_->next(base_ + end_, std::string_view(data_ + beg_, end_ - beg_), got, err)) return false;
+        if (!ahead_->next(at, std::string_view(data_ + beg_, end_ - beg_), got, err, until)) return false;
         if (got.size == end_ - beg_) eof_ = true;
         data_ = got.data;
         base_ = got.base;
@@ -229,10 +247,19 @@ bool SourceReader::fill_read(Error& err) {
         end_ -= beg_;
         beg_ = 0;
     }
+    if (moved_) {
+        if (::lseek(fd_, static_cast<off_t>(at), SEEK_SET) < 0) {
+            err = error_from_errno(errno);
+            return false;
+        }
+        moved_ = false;
+    }
     grow_buffer(end_ + read_size_);
     data_ = buf_.get();
+    const std::size_t want =
+        until ? static_cast<std::size_t>(std::min<std::uint64_t>(read_size_, until - at)) : read_size_;
     for (;;) {
-        ssize_t n = ::read(fd_, buf_.get() + end_, read_size_);
+        ssize_t n = ::read(fd_, buf_.get() + end_, want);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             err = error_from_errno(errno);

@@ -116,6 +116,15 @@ public:
     const char* whole_end() const;
     // Marks everything before p as read.
     void consume_to(const char* p) { beg_ = static_cast<std::size_t>(p - data_); }
+
+    // The source may go on at another place (pass_to): it is a regular file
+    // read as it is, or a spool, and its first read is done.
+    bool can_pass() const { return fd_ >= 0 && !feed_ && bom_checked_; }
+    // Goes on at offset `to`, a line start at or after the first byte on
+    // hand, without reading what lies before it. Until the reads get to
+    // `until` (0: nowhere), none goes past it: the caller expects to pass
+    // over what lies after it too.
+    void pass_to(std::uint64_t to, std::uint64_t until);
     std::uint64_t offset_of(const char* p) const { return base_ + static_cast<std::uint64_t>(p - data_); }
 
 private:
@@ -158,6 +167,8 @@ private:
     std::uint64_t base_ = 0;         // file offset of data_[0]
     std::uint64_t length_ = 0;
     std::size_t read_size_ = 1 << 20;
+    std::uint64_t read_until_ = 0;  // see pass_to
+    bool moved_ = false;            // passed on: one reader reads from base_ + end_ on
     bool eof_ = false;
     bool partial_ = false;
 };

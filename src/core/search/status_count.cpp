@@ -29,12 +29,30 @@ void StatusCount::update(LineCount at_line, FileOffset offset) {
     due_ = true;
 }
 
-void StatusCount::lines_due(const char* p, const char* q, LineCount n, FileOffset p_off) {
+LineCount StatusCount::last_due(LineCount n) {
     const auto iv = static_cast<LineCount>(interval_);
     // Updates fall on lines first, first + iv, ... of the stretch; the last counts.
     const LineCount first = since_update_ >= iv ? 1 : iv - since_update_;
     const LineCount last = first + (n - first) / iv * iv;
     since_update_ = n - last;
+    return last;
+}
+
+bool StatusCount::lines_unread(LineCount n, FileOffset p_off, FileOffset q_off) {
+    if (n == 0 || interval_ <= 0 || since_update_ + n < static_cast<LineCount>(interval_)) {
+        lines_ += n;
+        since_update_ += n;
+        return true;
+    }
+    if (percent_at(p_off) != percent_at(q_off)) return false;
+    const LineCount before = lines_;
+    lines_ += n;
+    update(before + last_due(n), q_off);
+    return true;
+}
+
+void StatusCount::lines_due(const char* p, const char* q, LineCount n, FileOffset p_off) {
+    const LineCount last = last_due(n);
     // Just after the end of line `last`; only its percent done is shown, so
     // when the percent is the same all over the stretch there is no need
     // to look for the line.

@@ -60,6 +60,11 @@ public:
         since_update_ += n;
     }
 
+    // The same n lines, from p_off to q_off, counted without their bytes:
+    // false, and nothing counted, when an update falls due among them and
+    // the percent done it shows would need the place of a line among them.
+    bool lines_unread(LineCount n, FileOffset p_off, FileOffset q_off);
+
     // The status when an update is due (and then no longer due), else null.
     const Status* due();
     // The status at the end of the run: every line searched, 100 %.
@@ -72,6 +77,9 @@ private:
     std::uint64_t percent_at(FileOffset offset) const;
     void update(LineCount at_line, FileOffset offset);
     void lines_due(const char* p, const char* q, LineCount n, FileOffset p_off);
+    // Of n lines counted on now, the last on which an update falls (they
+    // are due); the count since the update moves past all n.
+    LineCount last_due(LineCount n);
 
     std::function<double()> clock_;
     const int& interval_;
