@@ -10,7 +10,8 @@ namespace rummix::search {
 
 void CsvMeasure::measure(CsvLayout& layout, const char* b, const char* e, FileOffset base) {
     if (noting_ && notes_.size() >= kMostNotes) noting_ = false;
-    const char* mid = e - b >= static_cast<std::ptrdiff_t>(2 * piece_) ? lines_within(b, e, (e - b) / 2) : e;
+    const char* mid =
+        split_ && e - b >= static_cast<std::ptrdiff_t>(2 * piece_) ? lines_within(b, e, (e - b) / 2) : e;
     if (mid < e) {
         const FileOffset mid_off = base + static_cast<FileOffset>(mid - b);
         far_notes_.clear();
@@ -26,6 +27,28 @@ void CsvMeasure::measure(CsvLayout& layout, const char* b, const char* e, FileOf
         layout.widen(far_layout_.widths());
         notes_.insert(notes_.end(), far_notes_.begin(), far_notes_.end());
     }
+}
+
+BlockJob CsvMeasure::block_job() const {
+    const bool noting = noting_;
+    return [this, noting](const char* from, const char* to, std::uint64_t from_off,
+                          std::unique_ptr<BlockWork>& result) {
+        auto* m = dynamic_cast<MeasuredBlock*>(result.get());
+        if (!m) {
+            result = std::make_unique<MeasuredBlock>();
+            m = static_cast<MeasuredBlock*>(result.get());
+        }
+        m->layout.clear();
+        m->notes.clear();
+        measure_part(m->layout, from, to, from_off, noting ? &m->notes : nullptr);
+    };
+}
+
+void CsvMeasure::take(CsvLayout& layout, const MeasuredBlock& block) {
+    split_ = false;
+    layout.widen(block.layout.widths());
+    if (noting_ && notes_.size() >= kMostNotes) noting_ = false;
+    if (noting_) notes_.insert(notes_.end(), block.notes.begin(), block.notes.end());
 }
 
 void CsvMeasure::note_line(std::string_view line, FileOffset start, FileOffset end) {

@@ -3,20 +3,23 @@
 // the columns' widths go into the layout and, while asked for, notes of
 // where the search may pass over lines unread: a clean piece holds no find
 // and no short line. A long stretch is measured in two halves at once, the
-// far half on a worker; the widest of the two wins in every column, so the
-// widths are those of measuring the stretch in one go.
+// far half on a worker; or, when a second reader reads the source, the
+// blocks it reads are measured on its thread. The widest wins in every
+// column, so the widths are those of measuring the whole in one go.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "core/base/worker.h"
+#include "core/search/block_work.h"
 #include "core/search/csv_layout.h"
 #include "core/search/status_count.h"
 
 namespace rummix::search {
 
 class Matcher;
+class MeasuredBlock;
 
 class CsvMeasure {
 public:
@@ -40,6 +43,15 @@ public:
     // The worker no longer reads any bytes.
     void wait() { worker_.wait(); }
 
+    // The second reader's job: it measures each block it reads (into a
+    // MeasuredBlock), with notes if they are kept now. The job uses this
+    // measure: the reader must end first.
+    BlockJob block_job() const;
+    // Takes the widths and notes of the next stretch in file order from a
+    // block the second reader measured. From now on a stretch is measured
+    // here in one go: the second reader keeps the other core busy.
+    void take(CsvLayout& layout, const MeasuredBlock& block);
+
     // The notes, in file order, of the stretches measured.
     const std::vector<Note>& notes() const { return notes_; }
     void drop_notes() { notes_.clear(); }
@@ -52,9 +64,17 @@ private:
     const Matcher& matcher_;
     const std::size_t piece_;
     bool noting_ = false;
+    bool split_ = true;  // a long stretch is measured in two halves
     std::vector<Note> notes_, far_notes_;
     CsvLayout far_layout_;  // the far half's widths
     Worker worker_;         // last: joined before what it uses goes
+};
+
+// The measuring of one block by the second reader.
+class MeasuredBlock final : public BlockWork {
+public:
+    CsvLayout layout;
+    std::vector<CsvMeasure::Note> notes;
 };
 
 }  // namespace rummix::search

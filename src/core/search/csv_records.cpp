@@ -51,12 +51,14 @@ bool CsvRecords::begin_measuring(const std::string& source) {
         core_.fail(e);
         return false;
     }
-    // A large file is measured as it is searched: read by two readers.
-    src.read_by_two(core_.opt.two_readers_min);
     // The notes of a stream hold for its spool; those of a file for the very
     // file measured, unchanged.
     if (core_.opt.fast_path && skip_lines_ && (!src.is_regular() || src.file_stat(measured_)))
         measuring_.start_noting();
+    // A large file is read by two readers, and the second measures the
+    // blocks it reads.
+    if (core_.opt.fast_path && src.read_by_two(core_.opt.two_readers_min))
+        src.set_block_job(measuring_.block_job());
     return true;
 }
 
@@ -69,9 +71,11 @@ bool CsvRecords::measure_some() {
         const char* b = src.begin();
         const char* r = src.whole_end();
         if (r > b) {
-            // A window's worth at a time.
-            r = lines_within(b, r, 8 * core_.opt.read_buffer);
-            measuring_.measure(layout_, b, r, src.offset_of(b));
+            if (!take_measured_block(b, r)) {
+                // A window's worth at a time.
+                r = lines_within(b, r, 8 * core_.opt.read_buffer);
+                measuring_.measure(layout_, b, r, src.offset_of(b));
+            }
             src.consume_to(r);
             return false;
         }
@@ -100,6 +104,24 @@ bool CsvRecords::measure_some() {
         in_pieces_ = piece;
     }
     return false;
+}
+
+// The whole lines [b, r) on hand, when they hold a block the second reader
+// measured: the lines before and after the block's are measured here, and
+// the block's own taken from its measure, in file order.
+bool CsvRecords::take_measured_block(const char* b, const char* r) {
+    SourceReader& src = core_.src;
+    const ReadAhead::Done* d = src.block_done();
+    const auto* m = d ? dynamic_cast<const MeasuredBlock*>(d->work) : nullptr;
+    const FileOffset b_off = src.offset_of(b);
+    if (!m || d->id == block_taken_ || d->from < b_off || d->to > src.offset_of(r)) return false;
+    block_taken_ = d->id;
+    const char* from = b + (d->from - b_off);
+    const char* to = b + (d->to - b_off);
+    if (from > b) measuring_.measure(layout_, b, from, b_off);
+    measuring_.take(layout_, *m);
+    if (r > to) measuring_.measure(layout_, to, r, d->to);
+    return true;
 }
 
 int CsvRecords::take_spool() {

@@ -56,6 +56,7 @@ public:
 
 private:
     bool skip_allowed() const;
+    bool take_measured_block(const char* b, const char* r);
 
     RunCore& core_;
     // Lines in which the finder (or the candidate bytes) finds nothing are
@@ -63,8 +64,9 @@ private:
     bool skip_lines_ = false;
     CsvLayout layout_;
     CsvMeasure measuring_;
-    bool in_pieces_ = false;  // measuring: a line too long to lay out goes on
-    int spool_ = -1;          // the measured copy of a source that cannot be read twice
+    bool in_pieces_ = false;         // measuring: a line too long to lay out goes on
+    std::uint64_t block_taken_ = 0;  // the last block measured by the second reader that was taken
+    int spool_ = -1;                 // the measured copy of a source that cannot be read twice
     // The file as measured: notes hold only for it.
     struct stat measured_ {};
     std::size_t note_at_ = 0;   // the first measuring note not yet passed

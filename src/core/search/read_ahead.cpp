@@ -21,14 +21,10 @@ ReadAhead::ReadAhead(int fd, std::size_t block, std::uint64_t length)
 
 ReadAhead::~ReadAhead() { helper_.wait(); }
 
-void ReadAhead::note_finds(const scan::TermFinder& finder, std::size_t max_finds) {
-    // A copy: the run may choose another finder while the helper sweeps.
-    finder_ = std::make_shared<const scan::TermFinder>(finder);
-    max_finds_ = max_finds;
-}
+void ReadAhead::set_job(BlockJob job) { job_ = std::make_shared<const BlockJob>(std::move(job)); }
 
-const ReadAhead::Swept* ReadAhead::swept() const {
-    return current_ && current_->has_swept ? &current_->swept : nullptr;
+const ReadAhead::Done* ReadAhead::done() const {
+    return current_ && current_->has_done ? &current_->done : nullptr;
 }
 
 ReadAhead::Slot& ReadAhead::free_slot(const Slot* also_busy) {
@@ -65,11 +61,11 @@ void ReadAhead::read_into(Slot& s, bool with_byte_before, std::size_t size) cons
     s.got = done > before ? done - before : 0;
 }
 
-// The whole lines of the block: from the first line that starts in it (the
-// byte before it tells whether one starts at its first byte) to the start of
-// its last line, which may go on in the next block.
-void ReadAhead::sweep(Slot& s, const scan::TermFinder& finder, std::size_t max_finds) {
-    s.has_swept = false;
+// The job on the whole lines of the block: from the first line that starts
+// in it (the byte before it tells whether one starts at its first byte) to
+// the start of its last line, which may go on in the next block.
+void ReadAhead::work_on(Slot& s, const BlockJob& job) {
+    s.has_done = false;
     if (s.error != 0 || s.got == 0) return;
     const char* const d = s.mem.get() + s.front;
     const char* const e = d + s.got;
@@ -90,10 +86,10 @@ void ReadAhead::sweep(Slot& s, const scan::TermFinder& finder, std::size_t max_f
     if (from >= lim) return;
     const char* const to = scan::line_start(from, lim);
     if (to <= from) return;
-    sweep_lines(finder, from, to, max_finds, s.swept.notes);
-    s.swept.from = s.offset + static_cast<std::uint64_t>(from - d);
-    s.swept.to = s.offset + static_cast<std::uint64_t>(to - d);
-    s.has_swept = true;
+    const std::uint64_t from_off = s.offset + static_cast<std::uint64_t>(from - d);
+    job(from, to, from_off, s.work);
+    s.done = {from_off, s.offset + static_cast<std::uint64_t>(to - d), 0, s.work.get()};
+    s.has_done = true;
 }
 
 bool ReadAhead::next(std::uint64_t next, std::string_view keep, Bytes& out, Error& err, std::uint64_t until) {
@@ -107,7 +103,7 @@ bool ReadAhead::next(std::uint64_t next, std::string_view keep, Bytes& out, Erro
     if (!s) {
         s = &free_slot(nullptr);
         s->offset = next;
-        s->has_swept = false;
+        s->has_done = false;
         // The helper reads the block after this one while this thread reads
         // this one.
         const bool cut = until > next && until - next < block_;
@@ -115,11 +111,11 @@ bool ReadAhead::next(std::uint64_t next, std::string_view keep, Bytes& out, Erro
         if (!cut && after < length_) {
             Slot& h = free_slot(s);
             h.offset = after;
-            h.has_swept = false;
+            h.has_done = false;
             ahead_ = &h;
-            if (!helper_.post([this, &h, finder = finder_, most = max_finds_] {
+            if (!helper_.post([this, &h, job = job_] {
                     read_into(h, true, block_);
-                    if (finder) sweep(h, *finder, most);
+                    if (job) work_on(h, *job);
                 }))
                 ahead_ = nullptr;  // no second thread to be had: one reader
         }
@@ -140,7 +136,7 @@ bool ReadAhead::next(std::uint64_t next, std::string_view keep, Bytes& out, Erro
     char* const data = s->mem.get() + s->front - keep.size();
     if (!keep.empty()) std::memmove(data, keep.data(), keep.size());
     current_ = s;
-    if (s->has_swept) s->swept.id = ++ids_;
+    if (s->has_done) s->done.id = ++ids_;
     out = {data, keep.size() + s->got, next - keep.size()};
     return true;
 }

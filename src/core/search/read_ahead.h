@@ -2,14 +2,14 @@
 // Two readers of one large regular file: the run's thread and a helper
 // thread. The file is read in blocks of one read's size. Whenever the run's
 // thread reads a block itself, the helper reads the block after it at the
-// same time, with pread() into a buffer of its own, and sweeps that block's
-// whole lines for finds when it is given a finder; so the copy out of the
+// same time, with pread() into a buffer of its own, and does the work it is
+// given (block_work.h) on that block's whole lines; so the copy out of the
 // page cache, which costs more than the search, runs on both cores. The
 // blocks are handed over strictly in file order, each with the unread rest of
 // the one before (the start of a line that crosses the edge) put in front of
 // it, so the lines read are those of one reader, byte for byte. A line that
-// crosses an edge belongs to the block where it starts: the helper's notes
-// begin at the first line that starts in its block.
+// crosses an edge belongs to the block where it starts: the helper's work
+// begins at the first line that starts in its block.
 //
 // The helper reads only within the length the file had when it was opened;
 // past that the run's thread reads alone, so a file that grows is read to
@@ -22,8 +22,8 @@
 
 #include "core/base/errors.h"
 #include "core/base/worker.h"
+#include "core/search/block_work.h"
 #include "core/search/raw_bytes.h"
-#include "core/search/sweep_helper.h"
 
 namespace rummix::search {
 
@@ -49,19 +49,18 @@ public:
     };
     bool next(std::uint64_t next, std::string_view keep, Bytes& out, Error& err, std::uint64_t until = 0);
 
-    // From the next block the helper reads on, it notes the lines that hold
-    // a find of (a copy of) finder, at most max_finds a block.
-    void note_finds(const scan::TermFinder& finder, std::size_t max_finds);
+    // From the next block the helper reads on, it does job on each.
+    void set_job(BlockJob job);
 
-    // The notes over the whole lines of the bytes handed over last, [from,
-    // to) in file offsets; id tells one block's notes from another's. Null
-    // when the helper did not sweep them.
-    struct Swept {
+    // The work done on the whole lines of the bytes handed over last, [from,
+    // to) in file offsets; id tells one block's work from another's. Null
+    // when the helper did none on them.
+    struct Done {
         std::uint64_t from = 0, to = 0;
         std::uint64_t id = 0;
-        SweepNotes notes;
+        const BlockWork* work = nullptr;
     };
-    const Swept* swept() const;
+    const Done* done() const;
 
 private:
     struct Slot {
@@ -70,19 +69,19 @@ private:
         std::uint64_t offset = 0;
         std::size_t got = 0;
         int error = 0;
-        bool has_swept = false;
-        Swept swept;
+        bool has_done = false;
+        Done done;
+        std::unique_ptr<BlockWork> work;
     };
 
     Slot& free_slot(const Slot* also_busy);
     void read_into(Slot& s, bool with_byte_before, std::size_t size) const;
-    static void sweep(Slot& s, const scan::TermFinder& finder, std::size_t max_finds);
+    static void work_on(Slot& s, const BlockJob& job);
 
     const int fd_;
     const std::size_t block_;
     const std::uint64_t length_;
-    std::shared_ptr<const scan::TermFinder> finder_;
-    std::size_t max_finds_ = 0;
+    std::shared_ptr<const BlockJob> job_;
     std::uint64_t ids_ = 0;
     // Three buffers: the one handed over, the one the helper fills and the
     // one this thread fills.

@@ -131,8 +131,8 @@ bool SourceReader::read_by_two(std::uint64_t min_length) {
     return true;
 }
 
-void SourceReader::note_finds(const scan::TermFinder& finder, std::size_t max_finds) {
-    if (ahead_) ahead_->note_finds(finder, max_finds);
+void SourceReader::set_block_job(BlockJob job) {
+    if (ahead_) ahead_->set_job(std::move(job));
 }
 
 void SourceReader::grow_buffer(std::size_t size) {

@@ -96,11 +96,11 @@ public:
     // when it is read by one.
     bool read_by_two(std::uint64_t min_length);
     bool reads_by_two() const { return static_cast<bool>(ahead_); }
-    // With two readers: the lines that hold a find of finder are noted in
-    // the blocks the second reader reads from now on, and swept() gives the
-    // notes over the bytes on hand, if they were swept.
-    void note_finds(const scan::TermFinder& finder, std::size_t max_finds);
-    const ReadAhead::Swept* swept() const { return ahead_ ? ahead_->swept() : nullptr; }
+    // With two readers: the second reader does job on the blocks it reads
+    // from now on, and block_done() gives the work done on the bytes on
+    // hand, if it did any.
+    void set_block_job(BlockJob job);
+    const ReadAhead::Done* block_done() const { return ahead_ ? ahead_->done() : nullptr; }
 
     // The next line; false at the end of the file (or on a read failure, with
     // err set). end_offset is the file offset just after the line's end.

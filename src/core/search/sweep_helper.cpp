@@ -1,5 +1,7 @@
 #include "core/search/sweep_helper.h"
 
+#include <memory>
+
 namespace rummix::search {
 
 void sweep_lines(const scan::TermFinder& finder, const char* from, const char* to, std::size_t max_finds,
@@ -25,6 +27,20 @@ void sweep_lines(const scan::TermFinder& finder, const char* from, const char* t
         if (*le == '\r' && p < to && *p == '\n') ++p;
         ++ends;
     }
+}
+
+BlockJob sweep_job(const scan::TermFinder& finder, std::size_t max_finds) {
+    // A copy: the run may choose another finder while the helper sweeps.
+    auto f = std::make_shared<const scan::TermFinder>(finder);
+    return [f, max_finds](const char* from, const char* to, std::uint64_t /*from_off*/,
+                          std::unique_ptr<BlockWork>& result) {
+        auto* swept = dynamic_cast<SweptBlock*>(result.get());
+        if (!swept) {
+            result = std::make_unique<SweptBlock>();
+            swept = static_cast<SweptBlock*>(result.get());
+        }
+        sweep_lines(*f, from, to, max_finds, swept->notes);
+    };
 }
 
 bool SweepHelper::start(const scan::TermFinder& finder, const char* from, const char* to) {

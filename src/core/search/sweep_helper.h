@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/worker.h"
+#include "core/search/block_work.h"
 #include "core/search/scan.h"
 
 namespace rummix::search {
@@ -31,6 +32,14 @@ struct SweepNotes {
 // after a line end, noting at most max_finds lines.
 void sweep_lines(const scan::TermFinder& finder, const char* from, const char* to, std::size_t max_finds,
                  SweepNotes& notes);
+
+// The sweep of one block by the second reader.
+struct SweptBlock final : BlockWork {
+    SweepNotes notes;
+};
+// The second reader's job that sweeps each block (into a SweptBlock) for
+// finds of a copy of finder, noting at most max_finds lines.
+BlockJob sweep_job(const scan::TermFinder& finder, std::size_t max_finds);
 
 class SweepHelper {
 public:

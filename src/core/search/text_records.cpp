@@ -52,7 +52,7 @@ void TextRecords::end_pieces(FileOffset end_offset) {
 void TextRecords::source_opened() {
     const scan::TermFinder* finder = core_.matcher.finder();
     if (quick() && finder && core_.live.mode == Mode::Text)
-        core_.src.note_finds(*finder, std::max<std::size_t>(core_.opt.read_buffer / 16, 4));
+        core_.src.set_block_job(sweep_job(*finder, std::max<std::size_t>(core_.opt.read_buffer / 16, 4)));
 }
 
 bool TextRecords::quick() const { return core_.fast; }
@@ -130,13 +130,12 @@ void TextRecords::start_far_half(const char* p, const char* r, bool one) {
 // [p, r) and were not taken yet: they are the far half.
 bool TextRecords::far_from_reader(const char* p, const char* r) {
     const SourceReader& src = core_.src;
-    const ReadAhead::Swept* sw = src.swept();
-    if (!sw || sw->id == block_taken_ || sw->from < src.offset_of(p) || sw->to > src.offset_of(r))
-        return false;
-    block_taken_ = sw->id;
-    const char* mid = p + (sw->from - src.offset_of(p));
-    far_ =
-        FarHalf{sw->from, sw->to, mid, mid + (sw->to - sw->from), sw->from, 0, 0, true, &sw->notes, sw->id};
+    const ReadAhead::Done* d = src.block_done();
+    const auto* sw = d ? dynamic_cast<const SweptBlock*>(d->work) : nullptr;
+    if (!sw || d->id == block_taken_ || d->from < src.offset_of(p) || d->to > src.offset_of(r)) return false;
+    block_taken_ = d->id;
+    const char* mid = p + (d->from - src.offset_of(p));
+    far_ = FarHalf{d->from, d->to, mid, mid + (d->to - d->from), d->from, 0, 0, true, &sw->notes, d->id};
     return true;
 }
 
@@ -144,8 +143,8 @@ bool TextRecords::far_from_reader(const char* p, const char* r) {
 // its bytes are on hand, and the run goes on where it left it.
 bool TextRecords::far_holds(const char* p, const char* r) const {
     if (far_->block != 0) {
-        const ReadAhead::Swept* sw = core_.src.swept();
-        if (!sw || sw->id != far_->block) return false;
+        const ReadAhead::Done* d = core_.src.block_done();
+        if (!d || d->id != far_->block) return false;
     }
     const FileOffset p_off = core_.src.offset_of(p);
     if (far_->r_off > core_.src.offset_of(r)) return false;
