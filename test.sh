@@ -33,4 +33,4 @@ cmake --build build-asan --target core_tests cli_tests rummix-find
 configure build-tsan -DRUMMIX_TSAN=ON
 cmake --build build-tsan --target core_tests
 # Only the suites whose code starts threads: the search run and its helpers.
-(cd build-tsan && ctest --output-on-failure -j "$jobs" -R '^core\.(SearchRun|ModePaths|SentenceMode|CsvMode|SearchSources|Worker)[./]')
+(cd build-tsan && ctest --output-on-failure -j "$jobs" -R '^core\.(SearchRun|ModePaths|SentenceMode|CsvMode|SearchSources|Worker|ReadAhead)[./]')

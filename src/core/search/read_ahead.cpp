@@ -49,7 +49,7 @@ void ReadAhead::read_into(Slot& s, bool with_byte_before, std::size_t size) cons
     std::size_t done = 0;
     s.error = 0;
     while (done < want) {
-        const ssize_t n = ::pread(fd_, at + done, want - done, static_cast<off_t>(from + done));
+        const ssize_t n = pread_(fd_, at + done, want - done, static_cast<off_t>(from + done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             s.error = errno;

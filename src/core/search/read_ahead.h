@@ -16,6 +16,9 @@
 // its end as by one reader, and one that shrinks ends sooner (the short read
 // is taken, and the block read after it is thrown away). A failed read is
 // reported when its block is due. Destroying the reader waits for the helper.
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -62,6 +65,10 @@ public:
     };
     const Done* done() const;
 
+    // Reads go through f in place of pread() (for tests: a disk that fails).
+    using ReadFn = ssize_t (*)(int fd, void* buf, std::size_t n, off_t offset);
+    void read_with(ReadFn f) { pread_ = f; }
+
 private:
     struct Slot {
         RawBytes mem;
@@ -82,6 +89,7 @@ private:
     const std::size_t block_;
     const std::uint64_t length_;
     std::shared_ptr<const BlockJob> job_;
+    ReadFn pread_ = ::pread;
     std::uint64_t ids_ = 0;
     // Three buffers: the one handed over, the one the helper fills and the
     // one this thread fills.
