@@ -4,6 +4,13 @@
 // the worker is destroyed, after every task posted has run, so nothing the
 // tasks use is gone while they run. This is the one way the search runs work
 // on another thread.
+//
+// A search posts and waits for a task every fraction of a millisecond (the
+// second reader's block, say). Putting a thread to sleep and waking it takes
+// tens of microseconds on a virtual machine, so both sides look again for a
+// short while before they sleep: the worker for the next task, wait() for
+// the last one to end.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -41,6 +48,9 @@ private:
     std::condition_variable cv_;
     std::deque<std::function<void()>> tasks_;
     bool busy_ = false, quit_ = false;
+    // The same as tasks_.size() and tasks posted but not yet run to their
+    // end, for a look without the lock.
+    std::atomic<std::size_t> queued_{0}, unfinished_{0};
     std::thread thread_;  // last: joined before the rest goes
 };
 
