@@ -105,7 +105,12 @@ struct SearchRun::Impl {
         const std::string results =
             opt.work_file.empty() || opt.results_file.empty() ? "" : map_target_path(opt.results_file);
         auto publish = [this, results] {
-            publish_error = core.work.close(true);
+            // A work file that is copied to the results file is not flushed
+            // itself: its copy is, before it takes the results file's place,
+            // and the copy reads the work file's data from memory.
+            const bool copied =
+                !results.empty() && !core.work.own() && !is_same_file(core.work.path(), results);
+            publish_error = core.work.close(!copied);
             if (!publish_error && !results.empty())
                 publish_error = publish_results(core.work, results, releaser);
         };
