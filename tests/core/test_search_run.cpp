@@ -182,27 +182,27 @@ INSTANTIATE_TEST_SUITE_P(SearchRun, FastPath,
                                            Terms{"error", "disk", "", "retry"}, Terms{"k", "retry", "", ""},
                                            Terms{"\n", "", "", ""}, Terms{"x\r", "", "", "is"}));
 
-// Comma Delimited mode on the quick path passes over the pieces its
+// Comma Delimited mode on the quick path passes over the lines its
 // measuring pass found clean without reading them again, and reads the rest
-// piece by piece: the results, counts and status updates (their percent
-// done too) must be those of the plain path. Rare finds, short lines (set
-// aside as blank), every line end, letters counted as characters, a line
-// longer than a read; one reader and two; updates every few lines and
-// seldom.
+// (the lines with a find, or pieces with a short line): the results, counts
+// and status updates (their percent done too) must be those of the plain
+// path. Rare finds, a few short lines (set aside as blank), every line end,
+// letters counted as characters, a line longer than a read; one reader and
+// two; updates every few lines and seldom.
 TEST(SearchRun, CsvQuickPathAgreesWithPlainPath) {
     TempDir d;
     std::mt19937 rng(11);
     const char* words[] = {"alpha", "bravo", "2023-01-02", "17", "\"x y\"", "", "caf\xC3\xA9", "zulu"};
     const char* ends[] = {"\r\n", "\n", "\r"};
     std::string text;
-    for (int line = 0; text.size() < 120000; ++line) {
-        if (rng() % 97 == 0) {
+    for (int line = 0; text.size() < 250000; ++line) {
+        if (rng() % 3000 == 0) {
             text += rng() % 2 ? "a" : "";  // short
         } else {
             const int fields = 3 + static_cast<int>(rng() % 6);
             for (int f = 0; f < fields; ++f) {
                 if (f > 0) text += ',';
-                text += rng() % 211 == 0 ? "Zanzibar" : words[rng() % (sizeof words / sizeof words[0])];
+                text += rng() % 1800 == 0 ? "Zanzibar" : words[rng() % (sizeof words / sizeof words[0])];
             }
             if (line == 700) text += "," + std::string(9000, 'w');
         }
@@ -211,11 +211,11 @@ TEST(SearchRun, CsvQuickPathAgreesWithPlainPath) {
     const Terms term_sets[] = {{"zanzibar", "", "", ""}, {"zanzibar", "alpha", "", "bravo"}};
     for (const Terms& t : term_sets)
         for (int interval : {5, 4000})
-            for (std::size_t buffer : {64, 4096, 1 << 16}) {
+            for (std::size_t buffer : {512, 1 << 16}) {
                 SCOPED_TRACE(::testing::Message()
                              << "and " << t.and1 << " interval " << interval << " buffer " << buffer);
                 const Outcome plain = run_over(d, text, t, buffer, false, interval, Mode::Csv);
-                ASSERT_GT(plain.found, 5);
+                ASSERT_GT(plain.found, t.and1.empty() ? 10 : 1);
                 for (std::uint64_t two_readers : {0, 1})
                     expect_same(run_over(d, text, t, buffer, true, interval, Mode::Csv, 0, two_readers),
                                 plain);

@@ -65,25 +65,48 @@ void CsvMeasure::note_line(std::string_view line, FileOffset start, FileOffset e
 }
 
 // Measures the whole lines of [b, e) into layout, and with notes notes each
-// piece: its line ends and whether it is clean.
+// piece.
 void CsvMeasure::measure_part(CsvLayout& layout, const char* b, const char* e, FileOffset base,
                               std::vector<Note>* notes) const {
     if (!notes) return layout.measure_lines(b, e);
-    const std::size_t most = std::min<std::size_t>(16 * 1024, piece_);
-    const scan::TermFinder* f = matcher_.finder();
-    const auto& cand = matcher_.candidates();
     for (const char* p = b; p < e;) {
-        const char* q = lines_within(p, e, most);
+        const char* q = lines_within(p, e, note_bytes());
         bool short_line = true;  // the walk looks out for short lines on its way
         layout.measure_lines(p, q, &short_line);
-        LineCount ends = 0;
-        const char* c = f ? scan::find_term_counting(*f, p, q, ends)
-                          : scan::find_any(p, q, cand.data(), static_cast<int>(cand.size()));
-        const bool clean = c == q && !short_line;
-        if (clean && !f) ends = scan::count_line_ends(p, q);
-        notes->push_back({base + static_cast<FileOffset>(p - b), base + static_cast<FileOffset>(q - b),
-                          static_cast<std::uint32_t>(ends), clean && ends <= UINT32_MAX});
+        note_piece(p, q, base + static_cast<FileOffset>(p - b), short_line, *notes);
         p = q;
+    }
+}
+
+// Notes the whole lines [p, q), which stand at offset off: clean when they
+// hold no find and no short line. A piece without a short line but with a
+// few lines that hold a find is noted in parts, those lines apart from the
+// clean lines around them, so that the search reads only them.
+void CsvMeasure::note_piece(const char* p, const char* q, FileOffset off, bool short_line,
+                            std::vector<Note>& notes) const {
+    const scan::TermFinder* f = matcher_.finder();
+    const auto& cand = matcher_.candidates();
+    auto note = [&](const char* s, const char* t, LineCount ends, bool clean) {
+        notes.push_back({off + static_cast<FileOffset>(s - p), off + static_cast<FileOffset>(t - p),
+                         static_cast<std::uint32_t>(ends), clean && ends <= UINT32_MAX});
+    };
+    const std::size_t first = notes.size();
+    const char* s = p;
+    for (int found = 0; s < q; ++found) {
+        LineCount ends = 0;  // in [s, the start of c's line)
+        const char* c = f ? scan::find_term_counting(*f, s, q, ends)
+                          : scan::find_any(s, q, cand.data(), static_cast<int>(cand.size()));
+        const char* ls = c == q ? q : scan::line_start(s, c);
+        if (!f) ends = scan::count_line_ends(s, ls);
+        if (c != q && (short_line || found == kMostFindsApart)) {
+            notes.resize(first);  // the piece is noted whole
+            return note(p, q, 0, false);
+        }
+        if (ls > s) note(s, ls, ends, !short_line);
+        if (c == q) return;
+        const char* le;
+        s = after_line(c, q, le);
+        note(ls, s, 1, false);
     }
 }
 

@@ -6,6 +6,7 @@
 // far half on a worker; or, when a second reader reads the source, the
 // blocks it reads are measured on its thread. The widest wins in every
 // column, so the widths are those of measuring the whole in one go.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -52,6 +53,10 @@ public:
     // here in one go: the second reader keeps the other core busy.
     void take(CsvLayout& layout, const MeasuredBlock& block);
 
+    // The most bytes a note covers (the lines of one piece looked at in one
+    // go); a run of clean notes that long is worth passing over unread.
+    std::size_t note_bytes() const { return std::min<std::size_t>(16 * 1024, piece_); }
+
     // The notes, in file order, of the stretches measured.
     const std::vector<Note>& notes() const { return notes_; }
     void drop_notes() { notes_.clear(); }
@@ -59,8 +64,12 @@ public:
 private:
     void measure_part(CsvLayout& layout, const char* b, const char* e, FileOffset base,
                       std::vector<Note>* notes) const;
+    void note_piece(const char* p, const char* q, FileOffset off, bool short_line,
+                    std::vector<Note>& notes) const;
 
     static constexpr std::size_t kMostNotes = 160 * 1024;
+    // A piece with more lines that hold a find is noted whole.
+    static constexpr int kMostFindsApart = 3;
     const Matcher& matcher_;
     const std::size_t piece_;
     bool noting_ = false;

@@ -175,10 +175,11 @@ bool CsvRecords::piece(std::string_view piece, bool first) {
 // ---- the quick passage ----
 
 // A run of clean noted pieces from the first byte on hand on, when the
-// first reaches past the lines on hand, is counted unread and the source
-// goes on after it, reading no further than the next clean piece. A piece
-// on which a status update falls that needs its bytes (the percent done at
-// one of its lines) ends the run, and is read alone.
+// first reaches past the lines on hand and the run is worth it, is counted
+// unread and the source goes on after it; either way the reads that follow
+// go no further than the next such run. A piece on which a status update
+// falls that needs its bytes (the percent done at one of its lines) ends the
+// run, and is read alone.
 bool CsvRecords::pass_unread() {
     SourceReader& src = core_.src;
     const std::vector<CsvMeasure::Note>& notes = measuring_.notes();
@@ -190,15 +191,16 @@ bool CsvRecords::pass_unread() {
         return false;
     FileOffset to = o;
     FileOffset until = 0;
-    for (; i < notes.size() && notes[i].start == to && notes[i].clean; ++i) {
-        if (!core_.count.lines_unread(notes[i].lines, notes[i].start, notes[i].end)) {
-            until = notes[i].end;
-            break;
+    if (worth_passing(i))
+        for (; i < notes.size() && notes[i].start == to && notes[i].clean; ++i) {
+            if (!core_.count.lines_unread(notes[i].lines, notes[i].start, notes[i].end)) {
+                until = notes[i].end;
+                break;
+            }
+            to = notes[i].end;
         }
-        to = notes[i].end;
-    }
     for (std::size_t j = i; !until && j < notes.size(); ++j)
-        if (notes[j].clean) until = notes[j].start;
+        if (worth_passing(j)) until = notes[j].start;
     note_at_ = i;
     src.pass_to(to, until);
     return to > o;
@@ -206,7 +208,8 @@ bool CsvRecords::pass_unread() {
 
 // About one read's worth of whole lines at a time, so that one unit stays
 // short; when the source may pass over lines unread, the stretch ends where
-// a clean noted piece begins that reaches past the lines on hand.
+// a run worth passing begins whose first piece reaches past the lines on
+// hand.
 const char* CsvRecords::stretch(const char* b, const char* r) {
     const char* lim = lines_within(b, r, core_.opt.read_buffer);
     const std::vector<CsvMeasure::Note>& notes = measuring_.notes();
@@ -215,9 +218,23 @@ const char* CsvRecords::stretch(const char* b, const char* r) {
     const FileOffset r_off = core_.src.offset_of(r);
     std::size_t i = note_at_;
     while (i < notes.size() && notes[i].end <= r_off) ++i;
-    if (i < notes.size() && notes[i].clean && notes[i].start > o && notes[i].start < core_.src.offset_of(lim))
+    if (i < notes.size() && notes[i].start > o && notes[i].start < core_.src.offset_of(lim) &&
+        worth_passing(i))
         lim = b + (notes[i].start - o);
     return lim;
+}
+
+// notes[i] begins a run of clean notes long enough that passing over it
+// unread saves more than the read that goes on after it costs: a piece's
+// worth.
+bool CsvRecords::worth_passing(std::size_t i) const {
+    const std::vector<CsvMeasure::Note>& notes = measuring_.notes();
+    const FileOffset start = notes[i].start;
+    for (FileOffset at = start; i < notes.size() && notes[i].clean && notes[i].start == at; ++i) {
+        at = notes[i].end;
+        if (at - start >= measuring_.note_bytes()) return true;
+    }
+    return false;
 }
 
 bool CsvRecords::passage_begins(const char*& /*p*/, const char* /*r*/, Budget& /*budget*/) {

@@ -57,6 +57,7 @@ public:
 private:
     bool skip_allowed() const;
     bool take_measured_block(const char* b, const char* r);
+    bool worth_passing(std::size_t note) const;
 
     RunCore& core_;
     // Lines in which the finder (or the candidate bytes) finds nothing are
