@@ -44,6 +44,11 @@ Matcher::Matcher(const Terms& terms) {
     choose_finder();
 }
 
+int Matcher::terms_given() const {
+    return static_cast<int>(
+        std::count_if(std::begin(terms_), std::end(terms_), [](const std::string& t) { return !t.empty(); }));
+}
+
 namespace {
 
 scan::TermFinder ascii_finder(const std::string& term) {

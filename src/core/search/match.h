@@ -23,6 +23,8 @@ public:
     explicit Matcher(const Terms& terms);
 
     bool empty_terms() const { return empty_; }
+    // How many of the four terms were given.
+    int terms_given() const;
 
     // Tests a record as read (puts its match text into a scratch buffer).
     bool test(std::string_view record);

@@ -9,6 +9,7 @@
 
 #include "core/base/worker.h"
 #include "core/search/block_work.h"
+#include "core/search/match.h"
 #include "core/search/scan.h"
 
 namespace rummix::search {
@@ -29,17 +30,20 @@ struct SweepNotes {
 };
 
 // Sweeps [from, to), which must begin at the start of a line and end just
-// after a line end, noting at most max_finds lines.
+// after a line end, noting at most max_finds lines; given only, just the
+// lines that its test passes (the others count as lines without a find).
 void sweep_lines(const scan::TermFinder& finder, const char* from, const char* to, std::size_t max_finds,
-                 SweepNotes& notes);
+                 SweepNotes& notes, Matcher* only = nullptr);
 
 // The sweep of one block by the second reader.
 struct SweptBlock final : BlockWork {
     SweepNotes notes;
 };
 // The second reader's job that sweeps each block (into a SweptBlock) for
-// finds of a copy of finder, noting at most max_finds lines.
-BlockJob sweep_job(const scan::TermFinder& finder, std::size_t max_finds);
+// finds of a copy of finder, noting at most max_finds lines; given only,
+// just the lines that a copy of it passes, which saves the run the test of
+// the others when a find does not decide it (other terms are given).
+BlockJob sweep_job(const scan::TermFinder& finder, std::size_t max_finds, const Matcher* only);
 
 class SweepHelper {
 public:

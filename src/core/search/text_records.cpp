@@ -52,7 +52,8 @@ void TextRecords::end_pieces(FileOffset end_offset) {
 void TextRecords::source_opened() {
     const scan::TermFinder* finder = core_.matcher.finder();
     if (quick() && finder && core_.live.mode == Mode::Text)
-        core_.src.set_block_job(sweep_job(*finder, std::max<std::size_t>(core_.opt.read_buffer / 16, 4)));
+        core_.src.set_block_job(sweep_job(*finder, std::max<std::size_t>(core_.opt.read_buffer / 16, 4),
+                                          core_.matcher.terms_given() > 1 ? &core_.matcher : nullptr));
 }
 
 bool TextRecords::quick() const { return core_.fast; }
