@@ -10,6 +10,8 @@
 #   BENCH_TERM          the FIND term
 #   BENCH_RUNS          runs; the best counts
 #   BENCH_FIND_SECONDS  rummix-find's time for the same search (for the ratio)
+#   BENCH_FIND_RESULTS_SECONDS  the same with --results: the results file
+#                       published as the window publishes temp.rmx (optional)
 # Never part of the test run.
 set -euo pipefail
 
@@ -20,6 +22,7 @@ corpus=${BENCH_CORPUS:?}
 term=${BENCH_TERM:?}
 runs=${BENCH_RUNS:-3}
 find_s=${BENCH_FIND_SECONDS:-0}
+find_res_s=${BENCH_FIND_RESULTS_SECONDS:-0}
 out="$here/out"
 mkdir -p "$out"
 
@@ -43,6 +46,10 @@ for marks in on off; do
 
   echo "main window, Fast mode, search to end, FIND $term, marks $marks:"
   printf '  GO to end            %8s s   %s x rummix-find (target 1.5: %s)\n' "$win" "$ratio" "$(verdict "$ratio" 1.5)"
+  if [ "$find_res_s" != 0 ]; then
+    printf '                                    %s x rummix-find --results (publishing as the window does)\n' \
+      "$(awk -v a="$win" -v b="$find_res_s" 'BEGIN { printf "%.2f", a / b }')"
+  fi
   printf '  longest event gap    %8s ms  (target 50: %s)\n' "$gap" "$(verdict "$gap" 50)"
   printf '  STOP until ended     %8s ms  (target 100: %s)\n' "$stop" "$(verdict "$stop" 100)"
   printf '  full window of 65535 characters, shown, marks %s:\n' "$marks"

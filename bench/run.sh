@@ -115,6 +115,9 @@ measure three_grep "LC_ALL=C grep -i -F error $L | LC_ALL=C grep -i -F disk | LC
 measure three_rgnm "rg --no-mmap -i -F error $L | rg -i -F disk | rg -v -i -F retry > $S/three.rgnm"
 
 measure common_rf   "$rf --find timeout $L > $S/common.rf"
+# The same with the results file published as the window publishes temp.rmx
+# (a copy flushed to disk before it replaces the old one).
+measure common_rfres "$rf --find timeout --results $S/common.rmx $L > $S/common.rfres"
 measure common_rg   "rg -i -F timeout $L > $S/common.rg"
 measure common_grep "LC_ALL=C grep -i -F timeout $L > $S/common.grep"
 measure common_rgnm "rg --no-mmap -i -F timeout $L > $S/common.rgnm"
@@ -142,6 +145,7 @@ check "$scratch/rare.rf" "$scratch/rare.rg"
 check "$scratch/rare.rf" "$scratch/rare.grep"
 check "$scratch/three.rf" "$scratch/three.rg"
 check "$scratch/common.rf" "$scratch/common.rg"
+check "$scratch/common.rf" "$scratch/common.rmx"
 check "$scratch/rare.rf" "$scratch/rare1.rf"
 check "$scratch/three.rf" "$scratch/three1.rf"
 check "$scratch/common.rf" "$scratch/common1.rf"
@@ -202,6 +206,6 @@ printf 'results: common %s lines, three-term %s lines\n' "$(wc -l < "$scratch/co
 if [ -x "$here/gui_bench.sh" ]; then
   echo
   BENCH_BUILD_DIR="$build" BENCH_CORPUS="$log" BENCH_TERM=timeout BENCH_RUNS="$runs" \
-    BENCH_FIND_SECONDS="${T[common_rf]}" "$here/gui_bench.sh"
+    BENCH_FIND_SECONDS="${T[common_rf]}" BENCH_FIND_RESULTS_SECONDS="${T[common_rfres]}" "$here/gui_bench.sh"
 fi
-rm -f "$scratch"/*.rf "$scratch"/*.rg "$scratch"/*.rgnm "$scratch"/*.grep "$scratch"/floor*.count "$scratch"/prose.* "$scratch"/csv.*
+rm -f "$scratch"/*.rmx "$scratch"/*.rfres "$scratch"/*.rf "$scratch"/*.rg "$scratch"/*.rgnm "$scratch"/*.grep "$scratch"/floor*.count "$scratch"/prose.* "$scratch"/csv.*
