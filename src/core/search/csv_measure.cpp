@@ -61,7 +61,7 @@ void CsvMeasure::note_line(std::string_view line, FileOffset start, FileOffset e
     LineCount ends = 0;
     const bool found = (f ? scan::find_term_counting(*f, b, e, ends)
                           : scan::find_any(b, e, cand.data(), static_cast<int>(cand.size()))) != e;
-    notes_.push_back({start, end, 1, !found && !CsvLayout::is_short(line)});
+    notes_.push_back({start, end, 1, !found && !CsvLayout::is_short(line) && !too_long(line.size())});
 }
 
 // Measures the whole lines of [b, e) into layout, and with notes notes each
@@ -86,6 +86,9 @@ void CsvMeasure::note_piece(const char* p, const char* q, FileOffset off, bool s
                             std::vector<Note>& notes) const {
     const scan::TermFinder* f = matcher_.finder();
     const auto& cand = matcher_.candidates();
+    // A piece that may hold a line too long to hold whole is never clean
+    // either: the search reads it, and takes such a line as the plain path.
+    const bool unclean = short_line || too_long(static_cast<std::size_t>(q - p));
     auto note = [&](const char* s, const char* t, LineCount ends, bool clean) {
         notes.push_back({off + static_cast<FileOffset>(s - p), off + static_cast<FileOffset>(t - p),
                          static_cast<std::uint32_t>(ends), clean && ends <= UINT32_MAX});
@@ -98,11 +101,11 @@ void CsvMeasure::note_piece(const char* p, const char* q, FileOffset off, bool s
                           : scan::find_any(s, q, cand.data(), static_cast<int>(cand.size()));
         const char* ls = c == q ? q : scan::line_start(s, c);
         if (!f) ends = scan::count_line_ends(s, ls);
-        if (c != q && (short_line || found == kMostFindsApart)) {
+        if (c != q && (unclean || found == kMostFindsApart)) {
             notes.resize(first);  // the piece is noted whole
             return note(p, q, 0, false);
         }
-        if (ls > s) note(s, ls, ends, !short_line);
+        if (ls > s) note(s, ls, ends, !unclean);
         if (c == q) return;
         const char* le;
         s = after_line(c, q, le);

@@ -67,6 +67,9 @@ private:
     void note_piece(const char* p, const char* q, FileOffset off, bool short_line,
                     std::vector<Note>& notes) const;
 
+    // A line this long may come to the search in pieces, depending on where
+    // its reads fall: it is never counted unread.
+    static bool too_long(std::size_t bytes) { return bytes >= CsvLayout::kMostLaidOut; }
     static constexpr std::size_t kMostNotes = 160 * 1024;
     // A piece with more lines that hold a find is noted whole.
     static constexpr int kMostFindsApart = 3;

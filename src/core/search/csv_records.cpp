@@ -199,8 +199,10 @@ bool CsvRecords::pass_unread() {
             }
             to = notes[i].end;
         }
-    for (std::size_t j = i; !until && j < notes.size(); ++j)
-        if (worth_passing(j)) until = notes[j].start;
+    if (!until) {
+        const std::size_t j = next_worth(i);
+        if (j < notes.size()) until = notes[j].start;
+    }
     note_at_ = i;
     src.pass_to(to, until);
     return to > o;
@@ -222,6 +224,18 @@ const char* CsvRecords::stretch(const char* b, const char* r) {
         worth_passing(i))
         lim = b + (notes[i].start - o);
     return lim;
+}
+
+// The first note from i on that begins a run worth passing (the count of
+// notes for none). The run asks with an i that never goes back, so each
+// note is looked at about once: [worth_from_, worth_at_) holds none.
+std::size_t CsvRecords::next_worth(std::size_t i) {
+    if (i < worth_from_ || i > worth_at_) {
+        const std::size_t n = measuring_.notes().size();
+        worth_from_ = worth_at_ = i;
+        while (worth_at_ < n && !worth_passing(worth_at_)) ++worth_at_;
+    }
+    return worth_at_;
 }
 
 // notes[i] begins a run of clean notes long enough that passing over it

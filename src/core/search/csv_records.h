@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <cstdint>
 
 #include "core/search/csv_layout.h"
 #include "core/search/csv_measure.h"
@@ -58,6 +59,7 @@ private:
     bool skip_allowed() const;
     bool take_measured_block(const char* b, const char* r);
     bool worth_passing(std::size_t note) const;
+    std::size_t next_worth(std::size_t note);
 
     RunCore& core_;
     // Lines in which the finder (or the candidate bytes) finds nothing are
@@ -65,9 +67,11 @@ private:
     bool skip_lines_ = false;
     CsvLayout layout_;
     CsvMeasure measuring_;
-    bool in_pieces_ = false;         // measuring: a line too long to lay out goes on
-    std::uint64_t block_taken_ = 0;  // the last block measured by the second reader that was taken
-    int spool_ = -1;                 // the measured copy of a source that cannot be read twice
+    bool in_pieces_ = false;  // measuring: a line too long to lay out goes on
+    std::uint64_t block_taken_ = 0;
+    std::size_t worth_from_ = SIZE_MAX, worth_at_ = 0;  // see next_worth; none known yet  // the last block
+                                                        // measured by the second reader that was taken
+    int spool_ = -1;  // the measured copy of a source that cannot be read twice
     // The file as measured: notes hold only for it.
     struct stat measured_ {};
     std::size_t note_at_ = 0;   // the first measuring note not yet passed
