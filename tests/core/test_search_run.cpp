@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <thread>
@@ -66,6 +67,28 @@ void expect_same(const Outcome& got, const Outcome& want) {
             break;
         }
     EXPECT_EQ(got.statuses, want.statuses);
+}
+
+// The status updates of a run that takes one unit a step: the plain path
+// then shows every update, the quick path the last of each passage.
+std::vector<std::string> statuses_unit_by_unit(const std::string& source, const Terms& terms, Mode mode,
+                                               std::size_t read_buffer, bool fast, int interval,
+                                               std::uint64_t two_readers_min) {
+    Options o;
+    o.source = source;
+    o.terms = terms;
+    o.read_buffer = read_buffer;
+    o.fast_path = fast;
+    o.two_readers_min = two_readers_min;
+    o.live.status_interval = interval;
+    o.live.mode = mode;
+    o.clock = [] { return 0.0; };
+    RecordingSink sink;
+    SearchRun run(o, sink);
+    run_to_end(run, std::chrono::nanoseconds(0));
+    std::vector<std::string> out;
+    for (const Status& s : sink.statuses) out.push_back(final_status_text(s));
+    return out;
 }
 
 Options files_in(const TempDir& d, const std::string& source) {
@@ -219,6 +242,22 @@ TEST(SearchRun, CsvQuickPathAgreesWithPlainPath) {
                 for (std::uint64_t two_readers : {0, 1})
                     expect_same(run_over(d, text, t, buffer, true, interval, Mode::Csv, 0, two_readers),
                                 plain);
+                if (interval != 5) continue;
+                // Every update the quick path shows is one the plain path
+                // shows, with the same line and percent done, in order.
+                const std::string source = d.path("src.txt");
+                const std::vector<std::string> every =
+                    statuses_unit_by_unit(source, t, Mode::Csv, buffer, false, interval, 0);
+                for (std::uint64_t two_readers : {0, 1}) {
+                    const std::vector<std::string> shown =
+                        statuses_unit_by_unit(source, t, Mode::Csv, buffer, true, interval, two_readers);
+                    ASSERT_LT(shown.size(), every.size());
+                    auto at = every.begin();
+                    for (const std::string& s : shown) {
+                        at = std::find(at, every.end(), s);
+                        ASSERT_NE(at, every.end()) << s;
+                    }
+                }
             }
 }
 
