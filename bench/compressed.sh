@@ -32,25 +32,13 @@ for tool in hyperfine rg gzip xz zstd /usr/bin/time; do
 done
 
 # Release build of the tool and the corpus generator.
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUMMIX_TESTS=OFF >&2
-fi
-cmake --build "$build" --target rummix-find -j2 >&2
-rf="$build/rummix-find"
-gen="$out/gen_corpus"
-if [ ! -x "$gen" ] || [ "$here/gen_corpus.cpp" -nt "$gen" ]; then
-  g++ -O2 -std=c++20 -o "$gen" "$here/gen_corpus.cpp"
-fi
+source "$here/lib.sh"
+rf=$(build_find "$build")
 
-# The log corpus (named as bench/run.sh names it, so the two share it) and
-# its compressed copies, made once per size. ripgrep picks its decompressor
-# by the name's ending, so each keeps the usual one.
-stamp=$(sha1sum "$here/gen_corpus.cpp" | cut -c1-8)
-log="$out/log-${mb}MiB-$stamp.txt"
-if [ ! -s "$log" ]; then
-  echo "generating $log" >&2
-  "$gen" log "$mb" "$log.tmp" && mv "$log.tmp" "$log"
-fi
+# The log corpus (shared with bench/run.sh) and its compressed copies, made
+# once per size. ripgrep picks its decompressor by the name's ending, so
+# each keeps the usual one.
+log=$(corpus log txt)
 make_copy() {  # path command...
   local f=$1; shift
   if [ ! -s "$f" ] || [ "$log" -nt "$f" ]; then

@@ -45,31 +45,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
-# 2. Release build of the tool (and the corpus generator).
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUMMIX_TESTS=OFF >&2
-fi
-cmake --build "$build" --target rummix-find -j2 >&2
-find_exe="$build/rummix-find"
-gen="$out/gen_corpus"
-if [ ! -x "$gen" ] || [ "$here/gen_corpus.cpp" -nt "$gen" ]; then
-  g++ -O2 -std=c++20 -o "$gen" "$here/gen_corpus.cpp"
-fi
+# 2. Release build of the tool (and the corpus generator, the read floor).
+source "$here/lib.sh"
+find_exe=$(build_find "$build")
 floor="$out/read_floor"
 if [ ! -x "$floor" ] || [ "$here/read_floor.cpp" -nt "$floor" ]; then
   g++ -O2 -std=c++20 -pthread -o "$floor" "$here/read_floor.cpp"
 fi
 
 # 3. Corpora, made once per size and generator version.
-stamp=$(sha1sum "$here/gen_corpus.cpp" | cut -c1-8)
-corpus() {  # kind ext -> path
-  local f="$out/$1-${mb}MiB-$stamp.$2"
-  if [ ! -s "$f" ]; then
-    echo "generating $f" >&2
-    "$gen" "$1" "$mb" "$f.tmp" && mv "$f.tmp" "$f"
-  fi
-  echo "$f"
-}
 log=$(corpus log txt)
 prose=$(corpus prose txt)
 csv=$(corpus csv csv)

@@ -28,9 +28,11 @@ struct Outcome {
 };
 
 // Runs one search over the given bytes with a constant clock and returns what it pushed.
+// step: the time of each step; 0 takes one unit a step (the plain path then
+// shows every status update, the quick path the last of each passage).
 Outcome run_over(const TempDir& d, const std::string& bytes, Terms terms, std::size_t read_buffer, bool fast,
                  int interval = 3, Mode mode = Mode::Text, std::size_t parallel_min = 0,
-                 std::uint64_t two_readers_min = 0) {
+                 std::uint64_t two_readers_min = 0, std::chrono::nanoseconds step = std::chrono::hours(1)) {
     Options o;
     o.source = d.write("src.txt", bytes);
     o.terms = std::move(terms);
@@ -44,9 +46,9 @@ Outcome run_over(const TempDir& d, const std::string& bytes, Terms terms, std::s
     RecordingSink sink;
     SearchRun run(o, sink);
     Outcome out;
-    // One step for the whole run: updates are coalesced per step, so only
-    // then do the statuses not depend on how fast a path is.
-    out.state = run_to_end(run, std::chrono::hours(1));
+    // By default one step for the whole run: updates are coalesced per
+    // step, so only then do the statuses not depend on how fast a path is.
+    out.state = run_to_end(run, step);
     out.results = sink.results;
     for (const Status& s : sink.statuses) out.statuses.push_back(final_status_text(s));
     out.lines = run.lines_searched();
@@ -67,28 +69,6 @@ void expect_same(const Outcome& got, const Outcome& want) {
             break;
         }
     EXPECT_EQ(got.statuses, want.statuses);
-}
-
-// The status updates of a run that takes one unit a step: the plain path
-// then shows every update, the quick path the last of each passage.
-std::vector<std::string> statuses_unit_by_unit(const std::string& source, const Terms& terms, Mode mode,
-                                               std::size_t read_buffer, bool fast, int interval,
-                                               std::uint64_t two_readers_min) {
-    Options o;
-    o.source = source;
-    o.terms = terms;
-    o.read_buffer = read_buffer;
-    o.fast_path = fast;
-    o.two_readers_min = two_readers_min;
-    o.live.status_interval = interval;
-    o.live.mode = mode;
-    o.clock = [] { return 0.0; };
-    RecordingSink sink;
-    SearchRun run(o, sink);
-    run_to_end(run, std::chrono::nanoseconds(0));
-    std::vector<std::string> out;
-    for (const Status& s : sink.statuses) out.push_back(final_status_text(s));
-    return out;
 }
 
 Options files_in(const TempDir& d, const std::string& source) {
@@ -245,12 +225,13 @@ TEST(SearchRun, CsvQuickPathAgreesWithPlainPath) {
                 if (interval != 5) continue;
                 // Every update the quick path shows is one the plain path
                 // shows, with the same line and percent done, in order.
-                const std::string source = d.path("src.txt");
+                const std::chrono::nanoseconds unit_a_step(0);
                 const std::vector<std::string> every =
-                    statuses_unit_by_unit(source, t, Mode::Csv, buffer, false, interval, 0);
+                    run_over(d, text, t, buffer, false, interval, Mode::Csv, 0, 0, unit_a_step).statuses;
                 for (std::uint64_t two_readers : {0, 1}) {
                     const std::vector<std::string> shown =
-                        statuses_unit_by_unit(source, t, Mode::Csv, buffer, true, interval, two_readers);
+                        run_over(d, text, t, buffer, true, interval, Mode::Csv, 0, two_readers, unit_a_step)
+                            .statuses;
                     ASSERT_LT(shown.size(), every.size());
                     auto at = every.begin();
                     for (const std::string& s : shown) {
