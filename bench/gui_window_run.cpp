@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -114,17 +115,19 @@ int main(int argc, char** argv) {
         if (i == 0 || seconds < best) best = seconds;
     }
 
-    // STOP: due 200 ms into a run; the delay from then until the run has ended
-    // is how long a user's STOP waits.
+    // STOP: due 200 ms into a run, or half way through a shorter one (so that
+    // it still finds the run going); the delay from then until the run has
+    // ended is how long a user's STOP waits.
     double stop_ms = 0;
     {
+        const int due = std::min(200, static_cast<int>(best * 500));
         QEventLoop loop;
         QElapsedTimer since_go;
         QObject::connect(search, &rummix::SearchController::run_ended, &loop, [&] {
-            stop_ms = since_go.nsecsElapsed() / 1e6 - 200.0;
+            stop_ms = since_go.nsecsElapsed() / 1e6 - due;
             loop.quit();
         });
-        QTimer::singleShot(200, &loop, [&] { form.go->click(); });
+        QTimer::singleShot(due, &loop, [&] { form.go->click(); });
         since_go.start();
         form.go->click();
         loop.exec();
